@@ -1,0 +1,77 @@
+// An asynchronous TCP client socket on a non-blocking POSIX socket. Its notifications
+// (connect completed, data readable, closed) arrive on the user-interface thread through
+// the event loop, with Winsock error numbers, in the manner of an asynchronous socket
+// window message: a read notification is not repeated until Receive has been called.
+#pragma once
+
+#include <memory>
+
+#include "platform/EventLoop.h"
+#include "platform/Types.h"
+
+constexpr int SOCKET_ERROR = -1;
+
+// Keep-alive record: on/off, time of silence before the first probe and interval
+// between probes, both in milliseconds.
+struct tcp_keepalive {
+    DWORD onoff = 0;
+    DWORD keepalivetime = 0;
+    DWORD keepaliveinterval = 0;
+};
+
+class CAsyncSocket : private ISocketHandler {
+public:
+    explicit CAsyncSocket(IEventLoop& loop);
+    virtual ~CAsyncSocket();
+    CAsyncSocket(const CAsyncSocket&) = delete;
+    CAsyncSocket& operator=(const CAsyncSocket&) = delete;
+
+    // A TCP stream socket on any local address, all notifications selected.
+    BOOL Create();
+    // Nonzero when connected at once; 0 with GetLastError() 10035 while the attempt is
+    // under way (its outcome arrives as OnConnect); 0 with another error on failure.
+    BOOL Connect(const char* hostAddress, UINT port);
+    int Receive(void* buffer, int length, int flags = 0);
+    // A short count, or 0 with GetLastError() 10035, means the socket had no room for the
+    // rest; OnSend follows when it has.
+    int Send(const void* buffer, int length, int flags = 0);
+    // After Close no notification of this socket is delivered any more.
+    void Close();
+
+    int SetSockOpt(int optionName, const void* optionValue, int optionLength, int level);
+    int GetSockOpt(int optionName, void* optionValue, int* optionLength, int level) const;
+    // Applies the keep-alive record; 0 on success, SOCKET_ERROR on failure.
+    int SetKeepAliveVals(const tcp_keepalive& values);
+
+    int GetLastError() const { return m_nLastError; }
+    void SetLastError(int error) { m_nLastError = error; }
+    int GetSocketHandle() const { return m_fd; }
+
+protected:
+    virtual void OnReceive(int errorCode);
+    virtual void OnSend(int errorCode);
+    virtual void OnConnect(int errorCode);
+    virtual void OnClose(int errorCode);
+
+private:
+    enum class State { None, Created, Connecting, Connected, Closed };
+
+    bool OnSocketReady(bool readable, bool writable) override;
+    void FinishConnect(int errorCode);
+    void DeliverClose(int errorCode);
+    void UpdateWatch();
+    int Fail(int error);
+
+    IEventLoop& m_loop;
+    int m_fd = -1;
+    State m_state = State::None;
+    bool m_bReadEnabled = false;
+    bool m_bWriteWanted = false;  // a send was short: OnSend follows when there is room
+    bool m_bInReceive = false;
+    bool m_bClosePending = false;
+    int m_nCloseError = 0;
+    bool m_bLastReceiveFull = false;
+    int m_nLastError = 0;
+    // Posted tasks check this token so that nothing reaches a closed or deleted socket.
+    std::shared_ptr<int> m_generation;
+};

@@ -1,0 +1,24 @@
+// The user-interface thread's event loop as the system's classes use it: readiness of
+// sockets and tasks posted to run later on the same thread.
+#pragma once
+
+#include <functional>
+
+class ISocketHandler {
+public:
+    virtual ~ISocketHandler() = default;
+    // The socket is readable (or has an error or hang-up) and/or writable. Returns true
+    // when more received data is probably waiting, so that a backend may deliver the
+    // next notification at once.
+    virtual bool OnSocketReady(bool readable, bool writable) = 0;
+};
+
+class IEventLoop {
+public:
+    virtual ~IEventLoop() = default;
+    // Starts, changes or (with neither interest) stops watching a descriptor.
+    virtual void WatchSocket(int fd, ISocketHandler* handler, bool read, bool write) = 0;
+    virtual void UnwatchSocket(int fd) = 0;
+    // Runs the task on the user-interface thread after the current event has returned.
+    virtual void Post(std::function<void()> task) = 0;
+};

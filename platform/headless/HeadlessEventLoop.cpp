@@ -1,0 +1,80 @@
+#include "platform/headless/HeadlessEventLoop.h"
+
+#include <chrono>
+#include <poll.h>
+#include <vector>
+
+void CHeadlessEventLoop::WatchSocket(int fd, ISocketHandler* handler, bool read, bool write) {
+    if (!read && !write) {
+        UnwatchSocket(fd);
+        return;
+    }
+    auto it = m_watches.find(fd);
+    if (it != m_watches.end() && it->second.handler == handler) {
+        it->second.read = read;
+        it->second.write = write;
+        return;
+    }
+    m_watches[fd] = Watch{handler, read, write, m_nextId++};
+}
+
+void CHeadlessEventLoop::UnwatchSocket(int fd) { m_watches.erase(fd); }
+
+void CHeadlessEventLoop::Post(std::function<void()> task) { m_posted.push_back(std::move(task)); }
+
+int CHeadlessEventLoop::RunPosted() {
+    int count = 0;
+    // Tasks posted while these run wait for the next round.
+    std::deque<std::function<void()>> tasks;
+    tasks.swap(m_posted);
+    for (auto& task : tasks) {
+        task();
+        ++count;
+    }
+    return count;
+}
+
+int CHeadlessEventLoop::Pump(int timeoutMs) {
+    int delivered = RunPosted();
+    if (m_watches.empty()) return delivered;
+
+    std::vector<pollfd> fds;
+    std::vector<unsigned long> ids;
+    for (const auto& [fd, w] : m_watches) {
+        short events = 0;
+        if (w.read) events |= POLLIN;
+        if (w.write) events |= POLLOUT;
+        fds.push_back(pollfd{fd, events, 0});
+        ids.push_back(w.id);
+    }
+    int wait = delivered > 0 || !m_posted.empty() ? 0 : timeoutMs;
+    if (::poll(fds.data(), fds.size(), wait) <= 0) return delivered;
+
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i].revents == 0) continue;
+        auto it = m_watches.find(fds[i].fd);
+        // Skip descriptors unwatched or reused by an earlier notification of this round.
+        if (it == m_watches.end() || it->second.id != ids[i]) continue;
+        bool readable = (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        bool writable = (fds[i].revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
+        it->second.handler->OnSocketReady(readable && it->second.read, writable && it->second.write);
+        ++delivered;
+    }
+    return delivered;
+}
+
+bool CHeadlessEventLoop::PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return condition();
+        Pump(static_cast<int>(left < 20 ? left : 20));
+    }
+    return true;
+}
+
+void CHeadlessEventLoop::PumpIdle(int quietMs) {
+    while (Pump(quietMs) > 0) {
+    }
+}

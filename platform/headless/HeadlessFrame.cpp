@@ -1,0 +1,29 @@
+#include "platform/headless/HeadlessFrame.h"
+
+CHeadlessFrame::CHeadlessFrame(CFrameWnd& frame, CWnd& view, int width, int height)
+    : m_frame(frame),
+      m_viewWnd(view),
+      m_view(view, width - 2 * kBorder, height - kTop - kBottom),
+      m_rect{0, 0, width, height} {
+    m_frame.AttachPort(this);
+    m_viewWnd.AttachPort(&m_view);
+}
+
+std::string CHeadlessFrame::GetPaneText(int pane) const {
+    auto it = m_panes.find(pane);
+    return it == m_panes.end() ? std::string() : it->second;
+}
+
+void CHeadlessFrame::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
+    m_rect = CRect{x, y, x + cx, y + cy};
+    if (flags & SWP_HIDEWINDOW) m_bVisible = false;
+    if (flags & SWP_SHOWWINDOW) m_bVisible = true;
+    m_view.SetOuterSize(cx - 2 * kBorder, cy - kTop - kBottom);
+}
+
+void CHeadlessFrame::DestroyWindow() {
+    if (m_bDestroyed) return;
+    m_bDestroyed = true;
+    m_bVisible = false;
+    m_viewWnd.OnDestroy();
+}

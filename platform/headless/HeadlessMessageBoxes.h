@@ -1,0 +1,32 @@
+// Message boxes of the headless backend: every box is recorded (text converted to UTF-8)
+// and answered with the next scripted answer, or IDOK / IDNO when none is scripted.
+// A hook runs while the box is "open", as the nested event loop of a real box would.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/MessageBoxes.h"
+
+struct CRecordedBox {
+    std::string text;  // UTF-8
+    std::string caption;
+    UINT type = 0;
+};
+
+class CHeadlessMessageBoxes : public IMessageBoxes {
+public:
+    int MessageBox(const std::string& text, const std::string& caption, UINT type) override;
+
+    void ScriptAnswer(int answer) { m_answers.push_back(answer); }
+    void SetWhileOpen(std::function<void(const CRecordedBox&)> hook) { m_whileOpen = std::move(hook); }
+    std::vector<CRecordedBox> TakeBoxes();
+    const std::vector<CRecordedBox>& Boxes() const { return m_boxes; }
+
+private:
+    std::vector<CRecordedBox> m_boxes;
+    std::deque<int> m_answers;
+    std::function<void(const CRecordedBox&)> m_whileOpen;
+};

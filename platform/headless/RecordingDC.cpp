@@ -1,0 +1,53 @@
+#include "platform/headless/RecordingDC.h"
+
+#include <cstdio>
+
+#include "platform/Cp932.h"
+
+namespace {
+
+std::string Colour(COLORREF c) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+    return buffer;
+}
+
+}  // namespace
+
+CRect CRecordingDC::GetClipBox() const {
+    return CRect{m_clip.left + m_origin.x, m_clip.top + m_origin.y, m_clip.right + m_origin.x,
+                 m_clip.bottom + m_origin.y};
+}
+
+void CRecordingDC::FillSolidRect(const CRect& r, COLORREF colour) {
+    m_ops.push_back("Fill(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                    "," + std::to_string(r.bottom) + "," + Colour(colour) + ")");
+}
+
+COLORREF CRecordingDC::SetBkColor(COLORREF colour) {
+    COLORREF old = m_bk;
+    m_bk = colour;
+    return old;
+}
+
+COLORREF CRecordingDC::SetTextColor(COLORREF colour) {
+    COLORREF old = m_text;
+    m_text = colour;
+    return old;
+}
+
+const IFont* CRecordingDC::SelectFont(const IFont* font) {
+    const IFont* old = m_font;
+    m_font = font;
+    return old;
+}
+
+void CRecordingDC::TextOutCells(int x, int y, const char* text, int length, int /*cellWidth*/, int /*tabStop*/,
+                                int /*tabOrigin*/) {
+    const std::string utf8 = Utf8FromCp932(std::string_view(text, static_cast<size_t>(length)));
+    const std::string pos = std::to_string(x) + "," + std::to_string(y);
+    m_ops.push_back("Text(" + pos + "," + Colour(m_text) + "/" + Colour(m_bk) + "," + utf8 + ")");
+    m_texts.push_back(pos + ":" + utf8);
+}
+
+std::vector<std::string> CRecordingDC::Texts() const { return m_texts; }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "res/ResourceTable.h"
+
+// The Japanese resources compiled into the program.
+KestrelResourceTable BuiltinJapaneseResources();

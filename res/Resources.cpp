@@ -1,0 +1,18 @@
+#include "res/Resources.h"
+
+#include "platform/Cp932.h"
+#include "res/BuiltinResources.h"
+
+CResources::CResources() { Use(BuiltinJapaneseResources()); }
+
+void CResources::Use(const KestrelResourceTable& table) {
+    m_strings.clear();
+    for (std::size_t i = 0; i < table.stringCount; ++i)
+        m_strings[table.strings[i].id] = Cp932FromUtf8(table.strings[i].text);
+}
+
+const std::string& CResources::LoadString(unsigned id) const {
+    static const std::string empty;
+    auto it = m_strings.find(id);
+    return it == m_strings.end() ? empty : it->second;
+}

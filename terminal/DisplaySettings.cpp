@@ -1,0 +1,66 @@
+// The terminal font and the cell it gives, the colours and the scroll geometry.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "terminal/KestrelView.h"
+
+namespace {
+
+// size × dpi ÷ −72, rounded to the nearest integer.
+int FontHeight(int points, int dpi) {
+    return -static_cast<int>(std::lround(static_cast<double>(points) * dpi / 72.0));
+}
+
+// Document extents are 32-bit pixel counts: counts whose extent would pass INT_MAX are
+// capped there.
+int CappedExtent(int count, int cell) {
+    return static_cast<int>(std::min<long long>(static_cast<long long>(count) * cell, INT_MAX));
+}
+
+}  // namespace
+
+void CKestrelView::SetScrollGeometry() {
+    m_sizeTotal = CSize{CappedExtent(m_nColumns, m_tm.tmAveCharWidth), CappedExtent(m_nMaxLines, m_tm.tmHeight)};
+    m_sizePage = CSize{64, 2 * m_tm.tmHeight};
+    m_sizeLine = CSize{8, m_tm.tmHeight};
+}
+
+void CKestrelView::SendSizeEvent() {
+    const CRect client = GetClientRect();
+    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+}
+
+void CKestrelView::CreateTerminalFont() {
+    IFontSystem& fonts = m_platform.Fonts();
+    m_logFont = LOGFONTA{};
+    std::memcpy(m_logFont.lfFaceName, m_szFontFace, LF_FACESIZE - 1);  // a longer name is cut
+    m_logFont.lfCharSet = static_cast<unsigned char>(m_nCharSet);
+    m_logFont.lfPitchAndFamily = 0;
+
+    bool found = false;
+    for (const LOGFONTA& candidate : fonts.EnumFontFamilies(m_logFont)) {
+        // Exact, case-sensitive byte comparison: a name in other letter case falls back.
+        if (m_logFont.lfFaceName[0] != '\0' && std::strcmp(candidate.lfFaceName, m_logFont.lfFaceName) == 0) {
+            m_logFont = candidate;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        m_logFont = fonts.GetDefaultFont();
+        std::strcpy(m_szFontFace, "FixedSys");
+        std::strcpy(m_logFont.lfFaceName, "FixedSys");
+    }
+    m_logFont.lfHeight = FontHeight(m_nFontSize, fonts.GetLogPixelsY());
+    m_logFont.lfWidth = 0;
+    m_logFont.lfWeight = 200;
+
+    m_font = fonts.CreateFontIndirect(m_logFont);
+    m_brushBack.CreateSolidBrush(m_crBack);
+    m_tm = m_font->GetTextMetrics();
+
+    SetScrollGeometry();
+    SendSizeEvent();
+}

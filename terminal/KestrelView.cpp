@@ -1,0 +1,59 @@
+// Construction and destruction of the terminal view, and its message helpers.
+#include "terminal/KestrelView.h"
+
+#include <cstring>
+
+#include "net/SockClient.h"
+#include "platform/Format.h"
+#include "res/Resources.h"
+
+namespace {
+
+template <size_t N>
+void CopyText(char (&to)[N], const char (&from)[N]) {
+    std::memcpy(to, from, N);
+    to[N - 1] = '\0';
+}
+
+}  // namespace
+
+CKestrelView::CKestrelView(IPlatform& platform, const CResources& resources, CSettingsRecord& settings,
+                           int boardNo)
+    : m_nBoardNo(boardNo),
+      m_bKeepAlive(settings.m_bKeepAlive),
+      m_nKeepAliveInterval(settings.m_nKeepAliveInterval),
+      m_nPort(settings.m_nPort),
+      m_nFontSize(settings.m_nFontSize),
+      m_nCharSet(settings.m_nCharSet),
+      m_crText(settings.m_crText),
+      m_crBack(settings.m_crBack),
+      m_nWindowX(settings.m_nWindowX),
+      m_nWindowY(settings.m_nWindowY),
+      m_nClientWidth(settings.m_nClientWidth),
+      m_nClientHeight(settings.m_nClientHeight),
+      m_nTcPort(settings.m_nTcPort),
+      m_nTcChannel(settings.m_nTcChannel),
+      m_nColumns(settings.m_nColumns),
+      m_nMaxLines(settings.m_nMaxLines),
+      m_nHistoryMax(settings.m_nHistoryMax),
+      m_platform(platform),
+      m_resources(resources),
+      m_appSettings(settings) {
+    CopyText(m_szIPAddress, settings.m_szIPAddress);
+    CopyText(m_szFontFace, settings.m_szFontFace);
+    CopyText(m_szTcIPAddress, settings.m_szTcIPAddress);
+}
+
+CKestrelView::~CKestrelView() {
+    if (m_pSocket) m_pSocket->Close();
+}
+
+int CKestrelView::OnCreate() { return CEzScrollView::OnCreate(); }
+
+int CKestrelView::MessageBox(const std::string& text, UINT type) const {
+    return m_platform.MessageBoxes().MessageBox(text, "Kestrel2", type);
+}
+
+std::string CKestrelView::FormatString(unsigned id, int number) const {
+    return FormatText(m_resources.LoadString(id), {number});
+}

@@ -1,0 +1,144 @@
+// The terminal view: the screen buffer and its interpreter, the keyboard and transmit
+// path, rendering, the input history, selection and clipboard, the display settings and
+// the view's life. The connection's view-side operations live in net/.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/SettingsRecord.h"
+#include "platform/DC.h"
+#include "platform/Font.h"
+#include "platform/Platform.h"
+#include "terminal/EzScrollView.h"
+#include "terminal/LineBuffer.h"
+
+class CMainFrame;
+class CResources;
+class CSockClient;
+
+// Sent to the view with a connection status code (0 Connected, 1 Disconnected,
+// 2 Wait Connect..., 3 Connecting...).
+constexpr UINT WM_CONNECT_STATUS = WM_APP + 100;
+
+class CKestrelView : public CEzScrollView {
+public:
+    // Copies the settings in; OnDestroy copies them back into the same record.
+    CKestrelView(IPlatform& platform, const CResources& resources, CSettingsRecord& settings, int boardNo);
+    ~CKestrelView() override;
+
+    // The frame the view lives in; set when the document template creates the pair.
+    void SetParentFrame(CMainFrame* frame) { m_pFrame = frame; }
+    CMainFrame* GetParentFrame() const { return m_pFrame; }
+    IPlatform& Platform() const { return m_platform; }
+
+    int OnCreate() override;
+    void OnInitialUpdate() override;
+    void OnDestroy() override;
+    BOOL OnEraseBkgnd(CDC& dc) override;
+    void OnPaint(CDC& dc) override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnSetFocus() override;
+    void OnKillFocus() override;
+    // WM_CONNECT_STATUS, always sent synchronously.
+    int OnConnectStatus(UINT code, long lParam);
+
+    // Screen buffer and output interpreter.
+    void OutputText(const char* text, int length);
+    int ComputeColumn(const std::string& line, int count) const;
+    void ClearBuffer();
+
+    // Keyboard input and transmit path.
+    void SendString(const void* data, int length);
+    void PlaceCaret();
+
+    // Input history.
+    void AddHistoryEntry();
+    void RecallHistory(UINT key);
+    void ResizeHistory(int maxEntries);
+
+    // Connection.
+    int ConnectTarget();
+    void CloseSocket();
+    // Applies the keep-alive switch and interval to m_pSocket: TCP_NODELAY, SO_REUSEADDR
+    // and the keep-alive record. 0, or the error number of the first call that failed.
+    int ApplyKeepAliveOptions();
+
+    // Display settings.
+    void CreateTerminalFont();
+    // Document extent and steps from the cell size and the buffer size.
+    void SetScrollGeometry();
+    // Re-runs the size rule with the current client size.
+    void SendSizeEvent();
+
+    // View lifecycle and window geometry.
+    void ResizeFrameToClient(int x, int y, int w, int h);
+    void SnapClientSize(int* w, int* h) const;
+
+    // Shows a message box with the program's caption.
+    int MessageBox(const std::string& text, UINT type) const;
+    // A text of the string table formatted with one number.
+    std::string FormatString(unsigned id, int number) const;
+
+    // Members in declaration order.
+    std::unique_ptr<IFont> m_font;
+    LOGFONTA m_logFont{};
+    CBrush m_brushBack;
+    int m_bConnected = 0;
+    TEXTMETRICA m_tm{};
+    int m_nBoardNo;
+    int m_bKeepAlive;
+    int m_nKeepAliveInterval;
+    int m_nPort;
+    char m_szIPAddress[64];
+    char m_szFontFace[64];
+    int m_nFontSize;
+    int m_nCharSet;
+    COLORREF m_crText;
+    COLORREF m_crBack;
+    int m_nWindowX;
+    int m_nWindowY;
+    int m_nClientWidth;
+    int m_nClientHeight;
+    int m_nTcPort;
+    int m_nTcChannel;
+    char m_szTcIPAddress[64];
+    int m_nCurLine = 0;
+    int m_nCurPos = 0;
+    int m_nCurCol = 0;
+    CLineBuffer m_lines;
+    int m_nColumns;
+    int m_nMaxLines;
+    int m_bBufferEmpty = 1;
+    const int m_nTabWidth = 4;
+    int m_bKeyLeadPending = 0;
+    char m_szKeyChar[16] = {};
+    char m_szPendingLead[4] = {};
+    std::unique_ptr<CSockClient> m_pSocket;
+    std::vector<std::string> m_history;
+    int m_nHistoryCount = 0;
+    int m_nHistoryMax;
+    std::string m_strInputLine;
+    int m_nHistoryPos = 0;
+    int m_nInputStart = -1;
+
+private:
+    // Runs the history list dialog; false when it was not confirmed.
+    bool ChooseHistoryEntry(std::string& chosen);
+    // Hands a socket that may still be inside its own notification to a posted deletion.
+    void RetireSocket();
+    // The repaint rule of OutputText, given the snapshot taken before the bytes.
+    void RepaintAfterOutput(int startLine, int minX, int maxX, int nLF, int visible, int rem,
+                            int scrollY0);
+    // Draws the part of line `index` that covers the columns firstCol to lastCol.
+    void DrawLineCells(CDC& dc, int index, long long firstCol, long long lastCol);
+    void InvalidateDocRect(long long left, long long top, long long right, long long bottom);
+    void WriteLogLine(const std::string& line);
+
+    IPlatform& m_platform;
+    const CResources& m_resources;
+    CSettingsRecord& m_appSettings;
+    CMainFrame* m_pFrame = nullptr;
+};

@@ -1,0 +1,86 @@
+// Character-mode input: every typed character is sent at once; the view keeps a shadow
+// copy of the typed line for the input history. Also the one transmit path and the caret.
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <thread>
+
+#include "net/SockClient.h"
+#include "platform/Cp932.h"
+#include "res/StringIds.h"
+#include "terminal/KestrelView.h"
+
+void CKestrelView::OnChar(UINT ch, UINT /*repeat*/, UINT /*flags*/) {
+    if (!m_bConnected) return;
+    const int wasPending = m_bKeyLeadPending;
+    int n = 1;
+    if (!wasPending) {
+        m_szKeyChar[0] = static_cast<char>(ch);
+    } else {
+        m_szKeyChar[1] = static_cast<char>(ch);
+        n = 2;
+        m_bKeyLeadPending = 0;
+    }
+    if (IsLeadByte(static_cast<unsigned char>(ch)) && !wasPending) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_bKeyLeadPending = 1;
+        return;
+    }
+
+    switch (static_cast<unsigned char>(m_szKeyChar[0])) {
+    case '\r':
+        if (!m_strInputLine.empty()) AddHistoryEntry();
+        m_strInputLine.clear();
+        m_nInputStart = -1;
+        break;
+    case '\b':
+        if (m_strInputLine.size() == 1) {
+            m_strInputLine.pop_back();
+        } else if (m_strInputLine.size() >= 2) {
+            const auto before = static_cast<unsigned char>(m_strInputLine[m_strInputLine.size() - 2]);
+            m_strInputLine.resize(m_strInputLine.size() - (IsLeadByte(before) ? 2 : 1));
+        }
+        break;
+    default:
+        m_strInputLine.append(m_szKeyChar, static_cast<size_t>(n));
+        if (m_nInputStart == -1) m_nInputStart = m_nCurPos;
+        break;
+    }
+    SendString(m_szKeyChar, n);
+}
+
+void CKestrelView::SendString(const void* data, int length) {
+    if (!m_pSocket) return;
+    if (m_pSocket->SendAll(data, length) < 0)
+        MessageBox(FormatString(IDS_SEND_ERROR, m_pSocket->GetLastError()), MB_ICONWARNING | MB_OK);
+}
+
+void CKestrelView::PlaceCaret() {
+    const long long x = static_cast<long long>(m_nCurCol) * m_tm.tmAveCharWidth - m_ptPos.x;
+    const long long y = static_cast<long long>(m_nCurLine) * m_tm.tmHeight - m_ptPos.y;
+    const CPoint pt{static_cast<int>(std::clamp<long long>(x, INT_MIN, INT_MAX)),
+                    static_cast<int>(std::clamp<long long>(y, INT_MIN, INT_MAX))};
+    SetCaretPos(pt);
+    if (IWindowPort* port = GetPort()) port->SetCompositionWindow(pt, m_logFont);
+}
+
+void CKestrelView::OnSetFocus() {
+    CreateSolidCaret(1, m_tm.tmHeight);
+    PlaceCaret();
+    ShowCaret();
+}
+
+void CKestrelView::OnKillFocus() { DestroyCaret(); }
+
+void CKestrelView::OnKeyDown(UINT key, UINT /*repeat*/, UINT /*flags*/) {
+    switch (key) {
+    case VK_F3:
+    case VK_F5:
+    case VK_F7:
+        RecallHistory(key);
+        break;
+    default:
+        m_nHistoryPos = m_nHistoryCount - 1;
+        break;
+    }
+}

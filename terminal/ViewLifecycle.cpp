@@ -1,0 +1,64 @@
+// The view's first update, the main window's geometry around the view's client area, and
+// the hand-back of the settings when the view is destroyed.
+#include <cstring>
+
+#include "frame/MainFrame.h"
+#include "terminal/KestrelView.h"
+
+void CKestrelView::OnInitialUpdate() {
+    CEzScrollView::OnInitialUpdate();
+    if (ConnectTarget()) OnConnectStatus(3, 0);
+    CreateTerminalFont();
+    CreateSolidCaret(1, m_tm.tmHeight);
+    SetCaretPos(CPoint{0, 0});
+    ShowCaret();
+    ResizeFrameToClient(m_nWindowX, m_nWindowY, m_nClientWidth, m_nClientHeight);
+}
+
+void CKestrelView::ResizeFrameToClient(int x, int y, int w, int h) {
+    if (!m_pFrame) return;
+    constexpr int kProbe = 1000;
+    m_pFrame->SetWindowPos(0, 0, kProbe, kProbe, SWP_HIDEWINDOW | SWP_NOREDRAW);
+    const CRect first = GetClientRect();
+    const int fw = w + kProbe - first.Width();
+    const int fh = h + kProbe - first.Height();
+    m_pFrame->SetWindowPos(x, y, fw, fh, SWP_HIDEWINDOW | SWP_NOREDRAW);
+    // Scroll bars that came or went with the new size change the client area once more.
+    const CRect second = GetClientRect();
+    m_pFrame->SetWindowPos(x, y, fw + w - second.Width(), fh + h - second.Height(), SWP_SHOWWINDOW);
+}
+
+void CKestrelView::SnapClientSize(int* w, int* h) const {
+    const CRect client = GetClientRect();
+    const int cw = m_tm.tmAveCharWidth;
+    const int ch = m_tm.tmHeight;
+    *w = client.Width();
+    *h = client.Height();
+    if (cw > 0 && *w % cw != 0) *w += cw - *w % cw;
+    if (ch > 0 && *h % ch != 0) *h += ch - *h % ch;
+}
+
+void CKestrelView::OnDestroy() {
+    CloseSocket();
+    if (!m_pFrame) return;
+    const CRect frame = m_pFrame->GetWindowRect();
+    CSettingsRecord& app = m_appSettings;
+    app.m_nWindowX = frame.left;
+    app.m_nWindowY = frame.top;
+    SnapClientSize(&app.m_nClientWidth, &app.m_nClientHeight);
+    app.m_bKeepAlive = m_bKeepAlive;
+    app.m_nKeepAliveInterval = m_nKeepAliveInterval;
+    app.m_nPort = m_nPort;
+    std::memcpy(app.m_szIPAddress, m_szIPAddress, sizeof app.m_szIPAddress);
+    std::memcpy(app.m_szFontFace, m_szFontFace, sizeof app.m_szFontFace);
+    app.m_nFontSize = m_nFontSize;
+    app.m_nCharSet = m_nCharSet;
+    app.m_crText = m_crText;
+    app.m_crBack = m_crBack;
+    app.m_nColumns = m_nColumns;
+    app.m_nMaxLines = m_nMaxLines;
+    app.m_nHistoryMax = m_nHistoryMax;
+    app.m_nTcPort = m_nTcPort;
+    app.m_nTcChannel = m_nTcChannel;
+    std::memcpy(app.m_szTcIPAddress, m_szTcIPAddress, sizeof app.m_szTcIPAddress);
+}

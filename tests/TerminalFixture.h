@@ -1,0 +1,56 @@
+// A terminal view in a main frame on the headless backend, with an 8 by 16 cell and,
+// by default, a client area of 648 by 480 pixels (30 whole rows) beside a vertical bar.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/SettingsRecord.h"
+#include "frame/MainFrame.h"
+#include "platform/headless/HeadlessFrame.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "res/Resources.h"
+#include "terminal/KestrelView.h"
+
+struct TerminalOptions {
+    int columns = 80;
+    int lines = 500;
+    int viewWidth = 664;  // the view's window, scroll bars included
+    int viewHeight = 480;
+};
+
+class TerminalFixture {
+public:
+    explicit TerminalFixture(TerminalOptions options = {}) {
+        settings.m_nColumns = options.columns;
+        settings.m_nMaxLines = options.lines;
+        view = std::make_unique<CKestrelView>(platform, resources, settings, -1);
+        frame.SetActiveView(view.get());
+        view->SetParentFrame(&frame);
+        host = std::make_unique<CHeadlessFrame>(frame, *view, options.viewWidth + 2 * CHeadlessFrame::kBorder,
+                                                options.viewHeight + CHeadlessFrame::kTop + CHeadlessFrame::kBottom);
+        view->OnCreate();
+        view->CreateTerminalFont();
+        Window().TakeOps();
+    }
+
+    CHeadlessWindow& Window() { return host->View(); }
+    void Out(const std::string& bytes) { view->OutputText(bytes.c_str(), static_cast<int>(bytes.size())); }
+
+    // The buffer as text: each line in brackets, then the cursor state.
+    std::string Snapshot() const {
+        std::string s;
+        for (int i = 0; i < view->m_lines.GetSize(); ++i) s += "[" + view->m_lines.GetAt(i) + "]";
+        s += " line=" + std::to_string(view->m_nCurLine) + " pos=" + std::to_string(view->m_nCurPos) +
+             " col=" + std::to_string(view->m_nCurCol) + " empty=" + std::to_string(view->m_bBufferEmpty);
+        return s;
+    }
+
+    CHeadlessPlatform platform;
+    CResources resources;
+    CSettingsRecord settings;
+    CMainFrame frame{platform, resources};
+    std::unique_ptr<CKestrelView> view;
+    std::unique_ptr<CHeadlessFrame> host;
+};
