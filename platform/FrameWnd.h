@@ -19,6 +19,9 @@ public:
         if (m_pPort) m_pPort->SetWindowPos(x, y, cx, cy, flags);
     }
 
+    // WM_EXITSIZEMOVE: the user has ended moving or resizing the window.
+    virtual void OnExitSizeMove() {}
+
     // WM_CLOSE: by default the window is destroyed.
     virtual void OnClose() {
         if (m_pPort) m_pPort->DestroyWindow();

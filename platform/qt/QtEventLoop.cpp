@@ -1,0 +1,80 @@
+#include "platform/qt/QtEventLoop.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "platform/qt/QtPaintScheduler.h"
+
+namespace {
+
+// How long one wake-up may keep delivering received chunks before other events run.
+constexpr qint64 kBurstBudgetNs = 4'000'000;
+
+}  // namespace
+
+CQtEventLoop::CQtEventLoop(CQtPaintScheduler& paints) : m_paints(paints) {}
+
+CQtEventLoop::~CQtEventLoop() = default;
+
+void CQtEventLoop::WatchSocket(int fd, ISocketHandler* handler, bool read, bool write) {
+    if (!read && !write) {
+        UnwatchSocket(fd);
+        return;
+    }
+    Watch& w = m_watches[fd];
+    if (w.handler != handler) {
+        w = Watch{};
+        w.handler = handler;
+        w.id = m_nextId++;
+    }
+    auto ensure = [this, fd](std::unique_ptr<QSocketNotifier>& notifier, QSocketNotifier::Type type, bool on) {
+        if (on && !notifier) {
+            notifier = std::make_unique<QSocketNotifier>(fd, type);
+            const bool readable = type == QSocketNotifier::Read;
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, this,
+                             [this, fd, readable] { OnActivated(fd, readable); });
+        } else if (!on && notifier) {
+            notifier->setEnabled(false);
+            notifier.release()->deleteLater();
+        }
+    };
+    ensure(w.reader, QSocketNotifier::Read, read);
+    ensure(w.writer, QSocketNotifier::Write, write);
+}
+
+void CQtEventLoop::UnwatchSocket(int fd) {
+    auto it = m_watches.find(fd);
+    if (it == m_watches.end()) return;
+    // The notifier may be the one whose signal is being delivered: delete it later.
+    for (auto* notifier : {&it->second.reader, &it->second.writer}) {
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            notifier->release()->deleteLater();
+        }
+    }
+    m_watches.erase(it);
+}
+
+void CQtEventLoop::Post(std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+void CQtEventLoop::OnActivated(int fd, bool readable) {
+    auto it = m_watches.find(fd);
+    if (it == m_watches.end()) return;
+    const unsigned long id = it->second.id;
+    ISocketHandler* handler = it->second.handler;
+    if (!readable) {
+        handler->OnSocketReady(false, true);
+        return;
+    }
+    QElapsedTimer burst;
+    burst.start();
+    bool more = handler->OnSocketReady(true, false);
+    while (more && burst.nsecsElapsed() < kBurstBudgetNs) {
+        auto again = m_watches.find(fd);
+        if (again == m_watches.end() || again->second.id != id || !again->second.reader) return;
+        more = handler->OnSocketReady(true, false);
+    }
+    m_paints.SetBusy(more);
+}

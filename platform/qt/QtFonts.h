@@ -1,0 +1,37 @@
+// Fonts of the Qt backend. "FixedSys" stands for the system's fixed-pitch font: a
+// fixed-pitch font that covers Japanese when one is installed. The cell width of a font
+// is the advance of one half-width character, its height the line height.
+#pragma once
+
+#include <QFont>
+#include <QRawFont>
+
+#include "platform/Font.h"
+
+class CQtFont : public IFont {
+public:
+    explicit CQtFont(const LOGFONTA& lf);
+    const LOGFONTA& Description() const override { return m_lf; }
+    TEXTMETRICA GetTextMetrics() const override { return m_tm; }
+    const QFont& Font() const { return m_font; }
+    const QRawFont& RawFont() const { return m_raw; }
+
+private:
+    LOGFONTA m_lf;
+    QFont m_font;
+    QRawFont m_raw;
+    TEXTMETRICA m_tm;
+};
+
+class CQtFontSystem : public IFontSystem {
+public:
+    std::vector<LOGFONTA> EnumFontFamilies(const LOGFONTA& match) const override;
+    LOGFONTA GetDefaultFont() const override;
+    int GetLogPixelsY() const override;
+    std::unique_ptr<IFont> CreateFontIndirect(const LOGFONTA& lf) const override;
+};
+
+// The family a face name stands for ("FixedSys" resolved as above).
+QString FamilyForFace(const char* faceName);
+// A LOGFONTA describing a Qt font.
+LOGFONTA DescribeFont(const QFont& font);

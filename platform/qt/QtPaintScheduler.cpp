@@ -1,0 +1,29 @@
+#include "platform/qt/QtPaintScheduler.h"
+
+CQtPaintScheduler::CQtPaintScheduler() {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Flush(); });
+    m_sinceFlush.start();
+}
+
+void CQtPaintScheduler::Request(Client* client) {
+    m_pending.insert(client);
+    if (m_timer.isActive()) return;
+    const qint64 elapsed = m_sinceFlush.elapsed();
+    m_timer.start(m_bBusy && elapsed < kFrameMs ? static_cast<int>(kFrameMs - elapsed) : 0);
+}
+
+void CQtPaintScheduler::Forget(Client* client) { m_pending.erase(client); }
+
+void CQtPaintScheduler::SetBusy(bool busy) {
+    m_bBusy = busy;
+    // The burst is over: show its end now rather than at the next frame.
+    if (!busy && !m_pending.empty() && m_timer.isActive()) m_timer.start(0);
+}
+
+void CQtPaintScheduler::Flush() {
+    std::set<Client*> pending;
+    pending.swap(m_pending);
+    for (Client* client : pending) client->FlushPendingPaint();
+    m_sinceFlush.restart();
+}

@@ -1,0 +1,113 @@
+#include "platform/qt/QtPainterDC.h"
+
+#include <QGlyphRun>
+#include <QString>
+#include <vector>
+
+#include "platform/Cp932.h"
+#include "platform/qt/QtFonts.h"
+
+namespace {
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// Control bytes are drawn like characters; the control pictures make them visible.
+char16_t Visible(char16_t c) {
+    if (c < 0x20) return static_cast<char16_t>(0x2400 + c);
+    if (c == 0x7F) return u'\u2421';
+    return c;
+}
+
+}  // namespace
+
+CRect CQtPainterDC::GetClipBox() const {
+    return CRect{m_clip.left() + m_origin.x, m_clip.top() + m_origin.y, m_clip.right() + 1 + m_origin.x,
+                 m_clip.bottom() + 1 + m_origin.y};
+}
+
+void CQtPainterDC::SetWindowOrg(CPoint origin) {
+    m_origin = origin;
+    m_painter.resetTransform();
+    m_painter.translate(-origin.x, -origin.y);
+}
+
+void CQtPainterDC::FillSolidRect(const CRect& r, COLORREF colour) {
+    m_painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(colour));
+}
+
+COLORREF CQtPainterDC::SetBkColor(COLORREF colour) {
+    const COLORREF old = m_bk;
+    m_bk = colour;
+    return old;
+}
+
+COLORREF CQtPainterDC::SetTextColor(COLORREF colour) {
+    const COLORREF old = m_text;
+    m_text = colour;
+    return old;
+}
+
+const IFont* CQtPainterDC::SelectFont(const IFont* font) {
+    const IFont* old = m_font;
+    m_font = font;
+    return old;
+}
+
+void CQtPainterDC::TextOutCells(int x, int y, const char* text, int length, int cellWidth, int tabStop,
+                                int tabOrigin) {
+    const auto* font = dynamic_cast<const CQtFont*>(m_font);
+    if (!font || length <= 0) return;
+    const int height = font->GetTextMetrics().tmHeight;
+    const qreal baseline = y + font->GetTextMetrics().tmAscent;
+
+    QString chars;
+    std::vector<QPointF> positions;
+    long long cx = x;
+    for (int i = 0; i < length;) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\t') {
+            const long long step = tabStop > 0 ? tabStop : cellWidth;
+            cx = tabOrigin + ((cx - tabOrigin) / step + 1) * step;
+            ++i;
+            continue;
+        }
+        char16_t ch;
+        int cells = 1;
+        if (IsLeadByte(b) && i + 1 < length) {
+            ch = Cp932CharToUtf16(b, static_cast<unsigned char>(text[i + 1]));
+            cells = 2;
+            i += 2;
+        } else {
+            ch = Cp932CharToUtf16(b, -1);
+            ++i;
+        }
+        chars.append(QChar(Visible(ch)));
+        positions.emplace_back(static_cast<qreal>(cx), baseline);
+        cx += static_cast<long long>(cells) * cellWidth;
+    }
+    // Opaque drawing: the cells take the background colour first.
+    m_painter.fillRect(QRectF(x, y, static_cast<qreal>(cx - x), height), ToQColor(m_bk));
+    if (chars.isEmpty()) return;
+
+    m_painter.setPen(ToQColor(m_text));
+    const QRawFont& raw = font->RawFont();
+    QList<quint32> glyphs = raw.glyphIndexesForString(chars);
+    QList<quint32> present;
+    QList<QPointF> placed;
+    m_painter.setFont(font->Font());
+    for (qsizetype i = 0; i < chars.size() && i < glyphs.size(); ++i) {
+        if (glyphs[i] != 0) {
+            present.append(glyphs[i]);
+            placed.append(positions[static_cast<size_t>(i)]);
+        } else if (!chars[i].isSpace()) {
+            // Not in this font: Qt's fallback draws it, still at its own cell.
+            m_painter.drawText(positions[static_cast<size_t>(i)], QString(chars[i]));
+        }
+    }
+    if (present.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(present);
+    run.setPositions(placed);
+    m_painter.drawGlyphRun(QPointF(0, 0), run);
+}

@@ -1,0 +1,32 @@
+// A device context on a QPainter: logical coordinates are the client's shifted by the
+// window origin; text is placed cell by cell on the grid.
+#pragma once
+
+#include <QPainter>
+
+#include "platform/DC.h"
+
+class CQtFont;
+
+class CQtPainterDC : public CDC {
+public:
+    CQtPainterDC(QPainter& painter, const QRect& clip) : m_painter(painter), m_clip(clip) {}
+
+    CRect GetClipBox() const override;
+    void SetWindowOrg(CPoint origin) override;
+    CPoint GetWindowOrg() const override { return m_origin; }
+    void FillSolidRect(const CRect& rect, COLORREF colour) override;
+    COLORREF SetBkColor(COLORREF colour) override;
+    COLORREF SetTextColor(COLORREF colour) override;
+    const IFont* SelectFont(const IFont* font) override;
+    void TextOutCells(int x, int y, const char* text, int length, int cellWidth, int tabStop,
+                      int tabOrigin) override;
+
+private:
+    QPainter& m_painter;
+    QRect m_clip;
+    CPoint m_origin;
+    COLORREF m_bk = 0xFFFFFF;
+    COLORREF m_text = 0;
+    const IFont* m_font = nullptr;
+};

@@ -1,0 +1,225 @@
+// The connection: connecting, receiving, sending, the reconnect prompt, the status pane
+// and the socket options, against real sockets on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <netinet/tcp.h>
+
+#include "LoopbackServer.h"
+#include "TerminalFixture.h"
+#include "net/SockClient.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
+        t.view->m_nPort = server.Port();
+    }
+    CHeadlessEventLoop& Loop() { return t.platform.Loop(); }
+    std::string Status() { return t.host->GetPaneText(1); }
+    void Connect() {
+        ASSERT_NE(t.view->ConnectTarget(), 0);
+        ASSERT_TRUE(server.Accept());
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    }
+    void Type(const std::string& bytes) {
+        for (unsigned char c : bytes) t.view->OnChar(c, 1, 0);
+    }
+    bool ShowsLine(int index, const std::string& text) {
+        return Loop().PumpUntil([&] {
+            return t.view->m_lines.GetSize() > index && t.view->m_lines.GetAt(index) == text;
+        }, 3000);
+    }
+
+    TerminalFixture t;
+    LoopbackServer server;
+};
+
+TEST_F(ConnectionTest, ConnectsReceivesAndShowsStatus) {
+    ASSERT_NE(t.view->ConnectTarget(), 0);
+    t.frame.ShowConnectStatus(3);
+    EXPECT_EQ(Status(), "Connecting...");
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    EXPECT_EQ(Status(), "Connected");
+    EXPECT_TRUE(t.Window().Caret().visible || !t.Window().Caret().exists);
+
+    server.Send("hello\r\nwor");
+    server.Send("ld");
+    EXPECT_TRUE(ShowsLine(1, "world"));
+    EXPECT_EQ(t.view->m_lines.GetAt(0), "hello");
+}
+
+TEST_F(ConnectionTest, NulInsideAChunkEndsIt) {
+    Connect();
+    server.Send(std::string("AB\0CD", 5));
+    EXPECT_TRUE(ShowsLine(0, "AB"));
+    Loop().PumpIdle();
+    EXPECT_EQ(t.view->m_lines.GetAt(0), "AB");
+}
+
+TEST_F(ConnectionTest, TypedCharactersLeaveOneTransmissionEach) {
+    Connect();
+    Type("ls\r");
+    EXPECT_EQ(server.Read(3), "ls\r");
+    EXPECT_EQ(t.view->m_strInputLine, "");
+    EXPECT_EQ(t.view->m_history, std::vector<std::string>{"ls"});
+
+    Type("\x82\xa0" "x\b");  // a double-byte character, x and a backspace
+    EXPECT_EQ(server.Read(4), "\x82\xa0x\b");
+    EXPECT_EQ(t.view->m_strInputLine, "\x82\xa0");
+    Type("\b");
+    EXPECT_EQ(t.view->m_strInputLine, "");
+    Type("\b");  // still sent on an empty input
+    EXPECT_EQ(server.Read(2), "\b\b");
+}
+
+TEST_F(ConnectionTest, TypingWhileDisconnectedSendsAndRecordsNothing) {
+    Connect();
+    t.view->CloseSocket();
+    Type("abc");
+    EXPECT_EQ(t.view->m_strInputLine, "");
+    EXPECT_EQ(server.Read(1, 200), "");
+}
+
+TEST_F(ConnectionTest, LeadByteWaitsForItsTrailByte) {
+    Connect();
+    t.view->OnChar(0x82, 1, 0);
+    EXPECT_EQ(server.Read(1, 100), "");
+    EXPECT_EQ(t.view->m_bKeyLeadPending, 1);
+    t.view->OnChar(0xa0, 1, 0);
+    EXPECT_EQ(server.Read(2), "\x82\xa0");
+}
+
+TEST_F(ConnectionTest, PeerCloseAsksAndNoEndsTheProgram) {
+    Connect();
+    server.Send("bye");
+    server.Close();
+    ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
+    auto boxes = t.platform.Boxes().TakeBoxes();
+    EXPECT_EQ(boxes[0].text, "回線が切断されました！再接続しますか？");
+    EXPECT_EQ(boxes[0].type, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(Status(), "Disconnected");
+    EXPECT_TRUE(Loop().PumpUntil([&] { return t.host->IsDestroyed(); }));
+    EXPECT_EQ(t.view->m_lines.GetAt(0), "bye");
+}
+
+TEST_F(ConnectionTest, PeerResetAndYesReconnectsOnAFreshLine) {
+    Connect();
+    server.Send("prompt>");
+    ASSERT_TRUE(ShowsLine(0, "prompt>"));
+    t.platform.Boxes().ScriptAnswer(IDYES);
+    std::string statusDuringBox;
+    t.platform.Boxes().SetWhileOpen([&](const CRecordedBox&) { statusDuringBox = Status(); });
+    server.Reset();
+    ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
+    EXPECT_EQ(statusDuringBox, "Disconnected");
+    EXPECT_EQ(Status(), "Connecting...");
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    server.Send("again");
+    EXPECT_TRUE(ShowsLine(1, "again"));
+    Loop().PumpIdle();
+    EXPECT_FALSE(t.host->IsDestroyed());
+}
+
+TEST_F(ConnectionTest, RefusedConnectionReportsTheWinsockNumber) {
+    server.StopListening();
+    ASSERT_NE(t.view->ConnectTarget(), 0);
+    ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
+    auto boxes = t.platform.Boxes().TakeBoxes();
+    EXPECT_EQ(boxes[0].text, "接続に失敗しました！(code:10061)");
+    EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
+    EXPECT_EQ(Status(), "Disconnected");
+    EXPECT_EQ(t.view->m_bConnected, 0);
+    EXPECT_NE(t.view->m_pSocket, nullptr);  // stays until the next connect or close
+    t.view->OnChar('a', 1, 0);
+    EXPECT_EQ(t.view->m_strInputLine, "");
+}
+
+TEST_F(ConnectionTest, UnresolvableNameFailsInsideConnectTarget) {
+    std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "no-such-host.invalid");
+    EXPECT_EQ(t.view->ConnectTarget(), 0);
+    auto boxes = t.platform.Boxes().TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "接続に失敗しました！(code:11001)\nアプリケーションを終了します");
+    EXPECT_EQ(boxes[0].type, MB_ICONERROR | MB_OK);
+}
+
+TEST_F(ConnectionTest, ConnectCommandThatCannotStartClosesTheProgram) {
+    std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "no-such-host.invalid");
+    t.frame.OnCmdConnect();
+    Loop().PumpIdle();
+    EXPECT_TRUE(t.host->IsDestroyed());
+}
+
+TEST_F(ConnectionTest, DisconnectCommandWithoutSocketStillShowsDisconnected) {
+    t.frame.ShowConnectStatus(0);
+    t.frame.OnCmdDisconnect();
+    EXPECT_EQ(Status(), "Disconnected");
+    t.frame.ShowConnectStatus(4);  // unknown codes leave the pane as it is
+    EXPECT_EQ(Status(), "Disconnected");
+}
+
+TEST_F(ConnectionTest, SendErrorShowsMessageAndNextCharacterIsSentAgain) {
+    Connect();
+    // Shut the socket for writing: the next send fails with an error.
+    ::shutdown(t.view->m_pSocket->GetSocketHandle(), SHUT_WR);
+    Type("a");
+    auto boxes = t.platform.Boxes().TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "送信エラーが発生しました！(code:10054)");
+    EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
+    EXPECT_EQ(t.view->m_bConnected, 1);  // the connection is not closed by it
+}
+
+TEST_F(ConnectionTest, LargeSendIsNotCutShort) {
+    Connect();
+    std::string big(8 << 20, 'p');
+    t.view->SendString(big.data(), static_cast<int>(big.size()));
+    std::string received;
+    while (received.size() < big.size()) {
+        Loop().Pump(0);
+        std::string more = server.Read(1, 50);
+        received += more;
+        if (more.empty() && t.view->m_pSocket->PendingBytes() == 0) break;
+    }
+    EXPECT_EQ(received.size(), big.size());
+    EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
+}
+
+int IntOption(const CKestrelView& view, int level, int name) {
+    int value = -1;
+    int len = sizeof value;
+    view.m_pSocket->GetSockOpt(name, &value, &len, level);
+    return value;
+}
+
+TEST_F(ConnectionTest, KeepAliveSwitchSetsTheThreeOptions) {
+    struct Case {
+        int keepAlive;
+        int interval;
+        int expectOn;
+        int expectSeconds;
+    };
+    for (Case c : {Case{0, 1000, 0, -1}, Case{1, 1000, 1, 1}, Case{1, 5000, 1, 5}, Case{1, 1500, 1, 2}}) {
+        t.view->m_bKeepAlive = c.keepAlive;
+        t.view->m_nKeepAliveInterval = c.interval;
+        Connect();
+        SCOPED_TRACE(c.interval);
+        EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_NODELAY) != 0, c.expectOn == 1);
+        EXPECT_EQ(IntOption(*t.view, SOL_SOCKET, SO_REUSEADDR) != 0, c.expectOn == 1);
+        EXPECT_EQ(IntOption(*t.view, SOL_SOCKET, SO_KEEPALIVE) != 0, c.expectOn == 1);
+        if (c.expectOn) {
+            EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_KEEPIDLE), c.expectSeconds);
+            EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_KEEPINTVL), c.expectSeconds);
+        }
+        server.Close();
+        t.view->CloseSocket();
+        Loop().PumpIdle();
+    }
+}
+
+}  // namespace
