@@ -1,6 +1,13 @@
 #include "frame/MainFrame.h"
 
-#include "res/Resources.h"
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+#include "app/KestrelApp.h"
+#include "platform/Cp932.h"
+#include "res/ToolBar.h"
 #include "terminal/KestrelView.h"
 
 namespace {
@@ -10,16 +17,148 @@ const char* const kStatusTexts[] = {"Connected", "Disconnected", "Wait Connect..
 
 constexpr int kStatusPane = 1;
 
+enum : UINT {
+    ID_LOG_START = 32777,
+    ID_LOG_STOP = 32778,
+    ID_LOG_CLEAR = 32779,
+    ID_CONNECT = 32780,
+    ID_DISCONNECT = 32781,
+    ID_CLEAR_BUFFER = 32783,
+    ID_BUFFER = 32789,
+    ID_FONT = 32790,
+    ID_BACK_COLOR = 32791,
+    ID_REFRESH = 32806,
+    ID_ADDRESS = 32808,
+    ID_DOWNLOAD = 32810,
+    ID_LOG_FOLDER = 32812,
+    ID_LATTICE = 32814,
+    ID_KEEPALIVE = 32816,
+    ID_STOWAGE = 32817,
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_PASTE = 57637,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+};
+
 }  // namespace
 
-CMainFrame::CMainFrame(IPlatform& platform, const CResources& resources)
-    : m_platform(platform), m_resources(resources) {}
+CMainFrame::CMainFrame(CKestrelApp& app) : m_app(app) {}
 
 CMainFrame::~CMainFrame() {
     if (m_pLogFile) std::fclose(m_pLogFile);
 }
 
-const std::string& CMainFrame::LoadString(unsigned id) const { return m_resources.LoadString(id); }
+const std::string& CMainFrame::LoadString(unsigned id) const { return m_app.Resources().LoadString(id); }
+
+int CMainFrame::OnCreate() {
+    IFramePort* port = GetPort();
+    if (!port) return -1;
+    port->SetToolBar(ToolBarButtons(), ToolBarImage());
+    port->SetAccelerators(Accelerators());
+    port->SetPaneText(0, LoadString(57345));
+    port->SetPaneText(kStatusPane, LoadString(101));
+    port->SetPaneText(2, LoadString(102));
+
+    const KestrelMenu* menu = m_app.Resources().FindMenu(128);
+    if (!menu || !m_menu.LoadMenu(*menu)) return -1;
+    if (m_app.m_nLang == 1 && m_app.LoadEnglishResources()) {
+        m_pEnglishMenu = std::make_unique<CMenu>();
+        if (const KestrelMenu* english = m_app.Resources().FindMenu(128); english && m_pEnglishMenu->LoadMenu(*english))
+            m_pMenu = m_pEnglishMenu.get();
+        port->SetToolBar(ToolBarButtons(), ToolBarImage());
+    }
+
+    // Commands this program offers no way to use: Connect, Disconnect, Undo and Cut,
+    // and the separators they leave doubled.
+    m_pMenu->DeleteMenu(ID_CONNECT, MF_BYCOMMAND);
+    m_pMenu->DeleteMenu(ID_DISCONNECT, MF_BYCOMMAND);
+    m_pMenu->GetSubMenu(0).DeleteMenu(1, MF_BYPOSITION);
+    m_pMenu->DeleteMenu(ID_EDIT_UNDO, MF_BYCOMMAND);
+    m_pMenu->DeleteMenu(ID_EDIT_CUT, MF_BYCOMMAND);
+    m_pMenu->GetSubMenu(1).DeleteMenu(0, MF_BYPOSITION);
+
+    char attached[64] = {};
+    if (m_app.Board().EnumAttachIPDev(attached) == 0) m_bEnableDownload = m_bEnableLattice = m_bEnableStowage = 0;
+    if (::strcasecmp(m_app.m_szLatticeExe, "Lattice.exe") != 0 && ::strcasecmp(m_app.m_szLatticeExe, "Lattice") != 0)
+        m_pMenu->DeleteMenu(ID_LATTICE, MF_BYCOMMAND);
+    if (::strcasecmp(m_app.m_szStowageExe, "Stowage.exe") != 0) m_pMenu->DeleteMenu(ID_STOWAGE, MF_BYCOMMAND);
+    port->SetMenu(*m_pMenu);
+
+    // Paths are code page 932 like every text of the program.
+    char cwd[4096];
+    const std::string folder = ::getcwd(cwd, sizeof cwd) ? Cp932FromUtf8(cwd) : std::string();
+    std::snprintf(m_szLogFolder, sizeof m_szLogFolder, "%s", folder.c_str());
+    return 0;
+}
+
+void CMainFrame::OnCommand(UINT id) {
+    switch (id) {
+    case ID_LOG_START: OnLogStart(); return;
+    case ID_LOG_STOP: OnLogStop(); return;
+    case ID_LOG_CLEAR: OnLogClear(); return;
+    case ID_LOG_FOLDER: OnLogFolder(); return;
+    case ID_CONNECT: OnCmdConnect(); return;
+    case ID_DISCONNECT: OnCmdDisconnect(); return;
+    case ID_DOWNLOAD: OnDownload(); return;
+    case ID_APP_ABOUT: m_app.OnAppAbout(); return;
+    case ID_APP_EXIT: OnClose(); return;
+    default: break;
+    }
+    CKestrelView* view = GetActiveView();
+    if (!view) return;
+    switch (id) {
+    case ID_CLEAR_BUFFER: view->ClearBuffer(); break;
+    case ID_REFRESH: view->RefreshScreen(); break;
+    case ID_ADDRESS: view->ChangeAddress(); break;
+    case ID_BUFFER: view->ChangeBufferSettings(); break;
+    case ID_FONT: view->ChangeFont(); break;
+    case ID_BACK_COLOR: view->ChangeBackColor(); break;
+    case ID_EDIT_COPY: view->CopySelection(); break;
+    case ID_EDIT_PASTE: view->PasteText(); break;
+    case ID_KEEPALIVE: view->OnCmdKeepAlive(); break;
+    case ID_LATTICE: view->OnCmdTConnect(); break;
+    case ID_STOWAGE: view->OnCmdStowage(); break;
+    default: break;
+    }
+}
+
+bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
+    switch (ui.id) {
+    case ID_LOG_START: ui.SetCheck(m_bLogging == 1); return true;
+    case ID_LOG_STOP: ui.SetCheck(m_bLogging == 0); return true;
+    case ID_LOG_FOLDER: ui.Enable(m_bLogging == 0); return true;
+    case ID_DOWNLOAD: ui.Enable(m_bEnableDownload == 1); return true;
+    case ID_LATTICE: ui.Enable(m_bEnableLattice == 1); return true;
+    case ID_STOWAGE: ui.Enable(m_bEnableStowage == 1); return true;
+    case ID_LOG_CLEAR:
+    case ID_CONNECT:
+    case ID_DISCONNECT:
+    case ID_CLEAR_BUFFER:
+    case ID_BUFFER:
+    case ID_FONT:
+    case ID_BACK_COLOR:
+    case ID_REFRESH:
+    case ID_ADDRESS:
+    case ID_KEEPALIVE:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE:
+    case ID_APP_ABOUT:
+    case ID_APP_EXIT: return true;
+    default: return false;  // no handler: the framework shows it disabled
+    }
+}
+
+std::string CMainFrame::GetMessageString(UINT id) const { return LoadString(id); }
+
+void CMainFrame::UpdateTitle() {
+    CKestrelView* view = GetActiveView();
+    if (!view) return;
+    char title[128];
+    std::snprintf(title, sizeof title, "%s [%s (%d)]", "Kestrel2", view->m_szIPAddress, m_app.m_nSlot + 1);
+    SetWindowText(title);
+}
 
 void CMainFrame::ShowConnectStatus(int code) {
     if (code < 0 || code > 3) return;
@@ -44,15 +183,34 @@ void CMainFrame::OnCmdDisconnect() {
 
 void CMainFrame::PostClose() {
     std::weak_ptr<int> alive = m_alive;
-    m_platform.EventLoop().Post([this, alive] {
+    m_app.Platform().EventLoop().Post([this, alive] {
         if (!alive.expired()) OnClose();
     });
 }
 
-void CMainFrame::OnClose() { CFrameWnd::OnClose(); }
+void CMainFrame::PostCommand(UINT id) {
+    std::weak_ptr<int> alive = m_alive;
+    m_app.Platform().EventLoop().Post([this, alive, id] {
+        if (!alive.expired()) OnCommand(id);
+    });
+}
 
-void CMainFrame::WriteLogLine(const std::string& line) {
-    if (!m_pLogFile) return;
-    std::fwrite(line.data(), 1, line.size(), m_pLogFile);
-    std::fputs("\r\n", m_pLogFile);
+void CMainFrame::OnClose() {
+    OnCommand(ID_LOG_STOP);
+    CFrameWnd::OnClose();
+}
+
+void CMainFrame::OnExitSizeMove() {
+    CKestrelView* view = GetActiveView();
+    if (!view) return;
+    const CRect frame = GetWindowRect();
+    int w = 0;
+    int h = 0;
+    view->SnapClientSize(&w, &h);
+    view->ResizeFrameToClient(frame.left, frame.top, w, h);
+}
+
+void CMainFrame::OnDownload() {
+    CKestrelView* view = GetActiveView();
+    if (view) view->ShowDownloadDialog();
 }

@@ -1,5 +1,6 @@
-// The main window of an instance: the frame around the terminal view with its status
-// bar and title, the command routing to the view, and the state of the terminal log.
+// The main window of an instance: the frame around the terminal view with its menu,
+// toolbar, status bar and title, the routing of commands to the view, and the state of
+// the terminal log.
 #pragma once
 
 #include <cstdio>
@@ -7,40 +8,67 @@
 #include <string>
 
 #include "platform/FrameWnd.h"
-#include "platform/Platform.h"
+#include "platform/Menu.h"
 
+class CKestrelApp;
 class CKestrelView;
-class CResources;
 
 class CMainFrame : public CFrameWnd {
 public:
-    CMainFrame(IPlatform& platform, const CResources& resources);
+    explicit CMainFrame(CKestrelApp& app);
     ~CMainFrame() override;
 
+    CKestrelApp& App() const { return m_app; }
     // The document template's wiring of the one view.
     void SetActiveView(CKestrelView* view) { m_pActiveView = view; }
     CKestrelView* GetActiveView() const { return m_pActiveView; }
-
     const std::string& LoadString(unsigned id) const;
 
+    int OnCreate() override;
+    void OnClose() override;
+    void OnExitSizeMove() override;
+    void OnCommand(UINT id) override;
+    bool OnUpdateCommand(CCmdUI& ui) override;
+    std::string GetMessageString(UINT id) const override;
+    // The menu as shown.
+    const CMenu& Menu() const { return *m_pMenu; }
+
+    // "Kestrel2 [ADDRESS (SLOT+1)]".
+    void UpdateTitle();
     // Pane 1 of the status bar: 0 Connected, 1 Disconnected, 2 Wait Connect..., 3 Connecting...
     void ShowConnectStatus(int code);
     void OnCmdConnect();
     void OnCmdDisconnect();
-    // Posts WM_CLOSE: the frame closes after the current event has returned.
+    // Posts WM_CLOSE / WM_COMMAND: they run after the current event has returned.
     void PostClose();
-    void OnClose() override;
+    void PostCommand(UINT id);
 
+    // The terminal log.
+    void OnLogStart();
+    void OnLogStop();
+    void OnLogClear();
+    void OnLogFolder();
     // A completed line of the terminal, written to the open log with its line end.
     void WriteLogLine(const std::string& line);
+    // The log file's path: the folder and "Kestrel2(INSTANCEKEY).log".
+    std::string LogFilePath() const;
 
+    std::unique_ptr<CMenu> m_pEnglishMenu;
     FILE* m_pLogFile = nullptr;
     int m_bLogging = 0;
+    char m_szLogFolder[256] = {};
+    int m_bEnableDownload = 1;
+    int m_bEnableLattice = 1;
+    int m_bEnableStowage = 1;
 
 private:
-    IPlatform& m_platform;
-    const CResources& m_resources;
+    void SetLogPane(bool logging);
+    void OnDownload();
+
+    CKestrelApp& m_app;
     CKestrelView* m_pActiveView = nullptr;
+    CMenu m_menu;
+    CMenu* m_pMenu = &m_menu;
     // Posted messages check it, so none reaches a frame that is gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

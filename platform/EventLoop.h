@@ -21,4 +21,8 @@ public:
     virtual void UnwatchSocket(int fd) = 0;
     // Runs the task on the user-interface thread after the current event has returned.
     virtual void Post(std::function<void()> task) = 0;
+    // Runs the handler at the end of every pass of the loop, before it may wait for the
+    // next event; returns an id for RemoveIdleHandler.
+    virtual int AddIdleHandler(std::function<void()> handler) = 0;
+    virtual void RemoveIdleHandler(int id) = 0;
 };

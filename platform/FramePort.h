@@ -2,8 +2,28 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/Menu.h"
 #include "platform/Types.h"
+
+// A key combination that runs a command.
+struct CAccelerator {
+    UINT key;  // virtual-key code
+    bool ctrl;
+    bool shift;
+    bool alt;
+    UINT command;
+};
+
+// The toolbar's pictures: one strip of 16 by 16 images, one per button in order, as
+// rows of palette letters.
+struct CToolBarImage {
+    int width;
+    int height;
+    const char* const* palette;  // "c #RRGGBB" per letter c; '.' is transparent
+    const char* const* rows;
+};
 
 class IFramePort {
 public:
@@ -19,6 +39,12 @@ public:
     virtual CRect GetWindowRect() const = 0;
     // Places the frame's outer rectangle; flags are SWP_* values.
     virtual void SetWindowPos(int x, int y, int cx, int cy, UINT flags) = 0;
+    // Shows the menu in the menu bar (again, after the frame changed it).
+    virtual void SetMenu(const CMenu& menu) = 0;
+    // The toolbar's buttons in order, 0 for a separator.
+    virtual void SetToolBar(const std::vector<UINT>& buttons, const CToolBarImage& image) = 0;
+    virtual void SetAccelerators(const std::vector<CAccelerator>& accelerators) = 0;
+    virtual void ShowWindow() = 0;
     // Destroys the frame window and the view in it; the program's run then ends.
     virtual void DestroyWindow() = 0;
 };

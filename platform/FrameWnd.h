@@ -3,6 +3,15 @@
 
 #include "platform/FramePort.h"
 
+// The state a command shows in the menu and the toolbar.
+struct CCmdUI {
+    UINT id = 0;
+    bool enabled = true;
+    bool checked = false;
+    void Enable(bool enable) { enabled = enable; }
+    void SetCheck(int check) { checked = check != 0; }
+};
+
 class CFrameWnd {
 public:
     virtual ~CFrameWnd() = default;
@@ -18,9 +27,22 @@ public:
     void SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
         if (m_pPort) m_pPort->SetWindowPos(x, y, cx, cy, flags);
     }
+    void ShowWindow() {
+        if (m_pPort) m_pPort->ShowWindow();
+    }
 
+    // WM_CREATE: 0, or -1 when the window cannot be made.
+    virtual int OnCreate() { return 0; }
     // WM_EXITSIZEMOVE: the user has ended moving or resizing the window.
     virtual void OnExitSizeMove() {}
+    // A menu item, toolbar button or accelerator.
+    virtual void OnCommand(UINT /*id*/) {}
+    // Asked before a menu shows and at idle time for the toolbar; false: the frame has no
+    // handler for the command, which is then shown disabled.
+    virtual bool OnUpdateCommand(CCmdUI& /*ui*/) { return false; }
+    // The command's prompt and tooltip ("prompt\ntooltip"), and the idle text for
+    // id 57345; code page 932.
+    virtual std::string GetMessageString(UINT /*id*/) const { return std::string(); }
 
     // WM_CLOSE: by default the window is destroyed.
     virtual void OnClose() {

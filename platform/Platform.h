@@ -2,14 +2,29 @@
 // own windows. A backend (Qt, or the headless recording backend) implements all of them.
 #pragma once
 
+#include "platform/Clipboard.h"
+#include "platform/CommonDialogs.h"
+#include "platform/Dialog.h"
 #include "platform/EventLoop.h"
 #include "platform/Font.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Shell.h"
+
+class CFrameWnd;
+class CWnd;
 
 class IPlatform {
 public:
     virtual ~IPlatform() = default;
+    // Makes the main window with the view inside, hidden; attaches their ports.
+    virtual bool CreateMainWindow(CFrameWnd& frame, CWnd& view) = 0;
+    // Runs the event loop until the main window is destroyed.
+    virtual void Run() = 0;
     virtual IEventLoop& EventLoop() = 0;
     virtual IMessageBoxes& MessageBoxes() = 0;
     virtual IFontSystem& Fonts() = 0;
+    virtual IDialogFactory& Dialogs() = 0;
+    virtual ICommonDialogs& CommonDialogs() = 0;
+    virtual IClipboard& Clipboard() = 0;
+    virtual IShell& Shell() = 0;
 };

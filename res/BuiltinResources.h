@@ -1,6 +1,6 @@
 #pragma once
 
-#include "res/ResourceTable.h"
+#include "platform/ResourceFormat.h"
 
 // The Japanese resources compiled into the program.
-KestrelResourceTable BuiltinJapaneseResources();
+const KestrelResourceTable& BuiltinJapaneseResources();

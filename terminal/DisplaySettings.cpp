@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "terminal/KestrelView.h"
+#include "res/Resources.h"
+#include "terminal/SetCtrlDlg.h"
 
 namespace {
 
@@ -63,4 +66,81 @@ void CKestrelView::CreateTerminalFont() {
 
     SetScrollGeometry();
     SendSizeEvent();
+}
+
+void CKestrelView::BringCurrentLineIntoView() {
+    const int h = std::max(m_tm.tmHeight, 1);
+    const int rows = GetClientRect().Height() / h;
+    const int cur = m_nCurLine;
+    ScrollToY(cur >= rows ? static_cast<int>(std::min<long long>(static_cast<long long>(cur - rows + 1) * h, INT_MAX)) : 0);
+}
+
+void CKestrelView::RecreateCaret() {
+    DestroyCaret();
+    CreateSolidCaret(1, m_tm.tmHeight);
+    PlaceCaret();
+    ShowCaret();
+}
+
+void CKestrelView::ChangeFont() {
+    IFontSystem& fonts = m_platform.Fonts();
+    int tenths = m_nFontSize * 10;
+    COLORREF colour = m_crText;
+    if (m_platform.CommonDialogs().ChooseFont(m_logFont, tenths, colour, 6, 24)) {
+        m_nFontSize = tenths / 10;
+        m_nCharSet = m_logFont.lfCharSet;
+        m_crText = colour;
+        std::snprintf(m_szFontFace, sizeof m_szFontFace, "%s", m_logFont.lfFaceName);
+        m_logFont.lfHeight = FontHeight(m_nFontSize, fonts.GetLogPixelsY());
+        m_font = fonts.CreateFontIndirect(m_logFont);
+        m_tm = m_font->GetTextMetrics();
+        SetScrollGeometry();
+        SendSizeEvent();
+        BringCurrentLineIntoView();
+    }
+    RecreateCaret();
+    Invalidate(TRUE);
+}
+
+void CKestrelView::ChangeBackColor() {
+    COLORREF colour = m_crBack;
+    if (!m_platform.CommonDialogs().ChooseColor(colour)) return;
+    m_crBack = colour;
+    m_brushBack.DeleteObject();
+    m_brushBack.CreateSolidBrush(m_crBack);
+    Invalidate(TRUE);
+}
+
+void CKestrelView::ChangeBufferSettings() {
+    CSetCtrlDlg dlg(m_platform.Dialogs(), m_resources, m_app);
+    dlg.m_nLines = m_nMaxLines;
+    dlg.m_nLinesMax = INT_MAX;
+    dlg.m_nCols = m_nColumns;
+    dlg.m_nColsMax = INT_MAX;
+    dlg.m_nHistory = m_nHistoryMax;
+    dlg.m_nHistoryLimit = 100;
+    if (dlg.DoModal() != IDOK) return;
+
+    if (dlg.m_nLines != m_nMaxLines || dlg.m_nCols != m_nColumns) {
+        if (dlg.m_nLines < m_nMaxLines) {
+            // The whole text goes, not only the oldest lines.
+            m_lines.RemoveAll();
+            m_nCurLine = m_nCurPos = m_nCurCol = 0;
+            m_bBufferEmpty = 1;
+        }
+        m_nMaxLines = dlg.m_nLines;
+        m_nColumns = dlg.m_nCols;
+        SetScrollGeometry();
+        SendSizeEvent();
+        BringCurrentLineIntoView();
+        Invalidate(TRUE);
+    }
+    ResizeHistory(dlg.m_nHistory);
+}
+
+void CKestrelView::RefreshScreen() {
+    SendSizeEvent();
+    BringCurrentLineIntoView();
+    RecreateCaret();
+    Invalidate(TRUE);
 }

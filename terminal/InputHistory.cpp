@@ -1,6 +1,8 @@
 // The input history: lines typed and entered, resent by F3 (entry at the recall
 // position), F5 (the same, then one entry older) and F7 (chosen from a list).
 #include "terminal/KestrelView.h"
+#include "res/Resources.h"
+#include "terminal/RsvListDlg.h"
 
 void CKestrelView::AddHistoryEntry() {
     if (m_nHistoryCount != 0 && m_strInputLine == m_history[static_cast<size_t>(m_nHistoryCount - 1)]) return;
@@ -41,4 +43,11 @@ void CKestrelView::ResizeHistory(int maxEntries) {
     }
 }
 
-bool CKestrelView::ChooseHistoryEntry(std::string& /*chosen*/) { return false; }
+bool CKestrelView::ChooseHistoryEntry(std::string& chosen) {
+    CRsvListDlg dlg(m_platform.Dialogs(), m_resources);
+    dlg.m_pHistory = &m_history;
+    dlg.m_nCount = m_nHistoryCount;
+    if (dlg.DoModal() != IDOK) return false;
+    chosen = dlg.m_strSelected;
+    return true;
+}

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "app/KestrelApp.h"
+#include "board/DownloadDlg.h"
 #include "net/SockClient.h"
 #include "platform/Format.h"
 #include "res/Resources.h"
@@ -17,9 +19,10 @@ void CopyText(char (&to)[N], const char (&from)[N]) {
 
 }  // namespace
 
-CKestrelView::CKestrelView(IPlatform& platform, const CResources& resources, CSettingsRecord& settings,
-                           int boardNo)
-    : m_nBoardNo(boardNo),
+CKestrelView::CKestrelView(CKestrelApp& app) : CKestrelView(app, app.m_settings) {}
+
+CKestrelView::CKestrelView(CKestrelApp& app, const CSettingsRecord& settings)
+    : m_nBoardNo(app.m_nBoardNo),
       m_bKeepAlive(settings.m_bKeepAlive),
       m_nKeepAliveInterval(settings.m_nKeepAliveInterval),
       m_nPort(settings.m_nPort),
@@ -36,9 +39,9 @@ CKestrelView::CKestrelView(IPlatform& platform, const CResources& resources, CSe
       m_nColumns(settings.m_nColumns),
       m_nMaxLines(settings.m_nMaxLines),
       m_nHistoryMax(settings.m_nHistoryMax),
-      m_platform(platform),
-      m_resources(resources),
-      m_appSettings(settings) {
+      m_app(app),
+      m_platform(app.Platform()),
+      m_resources(app.Resources()) {
     CopyText(m_szIPAddress, settings.m_szIPAddress);
     CopyText(m_szFontFace, settings.m_szFontFace);
     CopyText(m_szTcIPAddress, settings.m_szTcIPAddress);
@@ -50,9 +53,7 @@ CKestrelView::~CKestrelView() {
 
 int CKestrelView::OnCreate() { return CEzScrollView::OnCreate(); }
 
-int CKestrelView::MessageBox(const std::string& text, UINT type) const {
-    return m_platform.MessageBoxes().MessageBox(text, "Kestrel2", type);
-}
+int CKestrelView::MessageBox(const std::string& text, UINT type) const { return m_app.MessageBox(text, type); }
 
 std::string CKestrelView::FormatString(unsigned id, int number) const {
     return FormatText(m_resources.LoadString(id), {number});

@@ -14,6 +14,8 @@
 #include "terminal/EzScrollView.h"
 #include "terminal/LineBuffer.h"
 
+class CDownloadDlg;
+class CKestrelApp;
 class CMainFrame;
 class CResources;
 class CSockClient;
@@ -24,14 +26,15 @@ constexpr UINT WM_CONNECT_STATUS = WM_APP + 100;
 
 class CKestrelView : public CEzScrollView {
 public:
-    // Copies the settings in; OnDestroy copies them back into the same record.
-    CKestrelView(IPlatform& platform, const CResources& resources, CSettingsRecord& settings, int boardNo);
+    // Copies the application's settings in; OnDestroy copies them back.
+    explicit CKestrelView(CKestrelApp& app);
     ~CKestrelView() override;
 
     // The frame the view lives in; set when the document template creates the pair.
     void SetParentFrame(CMainFrame* frame) { m_pFrame = frame; }
     CMainFrame* GetParentFrame() const { return m_pFrame; }
     IPlatform& Platform() const { return m_platform; }
+    CKestrelApp& App() const { return m_app; }
 
     int OnCreate() override;
     void OnInitialUpdate() override;
@@ -42,6 +45,9 @@ public:
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void OnSetFocus() override;
     void OnKillFocus() override;
+    void OnLButtonDown(UINT flags, CPoint pt) override;
+    void OnLButtonUp(UINT flags, CPoint pt) override;
+    void OnMouseMove(UINT flags, CPoint pt) override;
     // WM_CONNECT_STATUS, always sent synchronously.
     int OnConnectStatus(UINT code, long lParam);
 
@@ -53,6 +59,11 @@ public:
     // Keyboard input and transmit path.
     void SendString(const void* data, int length);
     void PlaceCaret();
+
+    // Selection and clipboard.
+    CPoint MouseToCell(CPoint pt) const;
+    void CopySelection();
+    void PasteText();
 
     // Input history.
     void AddHistoryEntry();
@@ -68,10 +79,24 @@ public:
 
     // Display settings.
     void CreateTerminalFont();
+    void ChangeFont();
+    void ChangeBackColor();
+    void ChangeBufferSettings();
+    void RefreshScreen();
+    // Scrolls so that the current line is the last whole row (or to the top).
+    void BringCurrentLineIntoView();
+    void RecreateCaret();
     // Document extent and steps from the cell size and the buffer size.
     void SetScrollGeometry();
     // Re-runs the size rule with the current client size.
     void SendSizeEvent();
+
+    // Keep-alive, address, board tools.
+    void OnCmdKeepAlive();
+    void ChangeAddress();
+    void ShowDownloadDialog();
+    void OnCmdTConnect();
+    void OnCmdStowage();
 
     // View lifecycle and window geometry.
     void ResizeFrameToClient(int x, int y, int w, int h);
@@ -123,8 +148,15 @@ public:
     std::string m_strInputLine;
     int m_nHistoryPos = 0;
     int m_nInputStart = -1;
+    int m_bSelecting = 0;
+    CPoint m_ptSelAnchor;
+    CPoint m_ptSelPrev;
+    CPoint m_ptSelEnd;
+    std::string m_strSelection;
+    std::unique_ptr<CDownloadDlg> m_pDownloadDlg;
 
 private:
+    CKestrelView(CKestrelApp& app, const CSettingsRecord& settings);
     // Runs the history list dialog; false when it was not confirmed.
     bool ChooseHistoryEntry(std::string& chosen);
     // Hands a socket that may still be inside its own notification to a posted deletion.
@@ -134,11 +166,15 @@ private:
                             int scrollY0);
     // Draws the part of line `index` that covers the columns firstCol to lastCol.
     void DrawLineCells(CDC& dc, int index, long long firstCol, long long lastCol);
+    // Draws the selection inverted and composes m_strSelection.
+    void PaintSelection(CDC& dc);
+    // Repaints the cells between two ends of the selection.
+    void InvalidateSelectionStrip(CPoint from, CPoint to);
     void InvalidateDocRect(long long left, long long top, long long right, long long bottom);
     void WriteLogLine(const std::string& line);
 
+    CKestrelApp& m_app;
     IPlatform& m_platform;
     const CResources& m_resources;
-    CSettingsRecord& m_appSettings;
     CMainFrame* m_pFrame = nullptr;
 };

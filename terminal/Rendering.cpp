@@ -78,5 +78,48 @@ void CKestrelView::OnPaint(CDC& dc) {
     const long long lastCol = (static_cast<long long>(m_ptPos.x) + client.Width()) / w;
     const IFont* previous = dc.SelectFont(m_font.get());
     for (int i = std::max(first, 0); i <= last; ++i) DrawLineCells(dc, i, firstCol, lastCol);
+    if (m_ptSelAnchor != m_ptSelEnd) PaintSelection(dc);
     dc.SelectFont(previous);
+}
+
+void CKestrelView::PaintSelection(CDC& dc) {
+    CPoint start = m_ptSelAnchor;
+    CPoint end = m_ptSelEnd;
+    if (start.y > end.y || (start.y == end.y && start.x > end.x)) std::swap(start, end);
+    // Cells are not moved when lines are dropped or the buffer is emptied: a selection
+    // reaching past the last line is limited to the lines that exist.
+    const int lines = m_lines.GetSize();
+    if (start.y >= lines || start.y < 0) return;
+    if (end.y >= lines) end = CPoint{static_cast<int>(m_lines.GetAt(lines - 1).size()), lines - 1};
+
+    const int w = m_tm.tmAveCharWidth;
+    const int h = m_tm.tmHeight;
+    const int tabStop = m_nTabWidth * w;
+    m_strSelection.clear();
+    dc.SetBkColor(m_crText);
+    dc.SetTextColor(m_crBack);
+    auto part = [this](int line, size_t from, size_t count) {
+        const std::string& text = m_lines.GetAt(line);
+        return from >= text.size() ? std::string() : text.substr(from, count);
+    };
+    auto draw = [&](int x, int line, const std::string& bytes) {
+        if (!bytes.empty()) dc.TextOutCells(w * x, h * line, bytes.data(), static_cast<int>(bytes.size()), w, tabStop, 0);
+    };
+    const auto sx = static_cast<size_t>(std::max(start.x, 0));
+    const auto ex = static_cast<size_t>(std::max(end.x, 0));
+    if (start.y != end.y) {
+        std::string first = part(start.y, sx, std::string::npos);
+        m_strSelection = first + "\r\n";
+        draw(start.x, start.y, first + " ");  // the space shows the line break
+        for (int i = start.y + 1; i < end.y; ++i) {
+            m_strSelection += m_lines.GetAt(i) + "\r\n";
+            draw(0, i, m_lines.GetAt(i) + " ");
+        }
+        std::string last = part(end.y, 0, ex);
+        m_strSelection += last;
+        draw(0, end.y, last);
+    } else {
+        m_strSelection = part(start.y, sx, ex > sx ? ex - sx : 0);
+        draw(start.x, start.y, m_strSelection);
+    }
 }

@@ -2,17 +2,25 @@
 // the hand-back of the settings when the view is destroyed.
 #include <cstring>
 
+#include "app/KestrelApp.h"
+#include "board/DownloadDlg.h"
 #include "frame/MainFrame.h"
 #include "terminal/KestrelView.h"
 
 void CKestrelView::OnInitialUpdate() {
     CEzScrollView::OnInitialUpdate();
+    if (m_app.m_settings.m_nLoad == 1 && m_nBoardNo >= 0) {
+        // The board probe: the outcome is not used.
+        const int32_t handle = m_app.Board().OpenIPDev(m_nBoardNo, 0);
+        if (handle > 0) m_app.Board().CloseIPDev(handle);
+    }
     if (ConnectTarget()) OnConnectStatus(3, 0);
     CreateTerminalFont();
     CreateSolidCaret(1, m_tm.tmHeight);
     SetCaretPos(CPoint{0, 0});
     ShowCaret();
     ResizeFrameToClient(m_nWindowX, m_nWindowY, m_nClientWidth, m_nClientHeight);
+    m_pDownloadDlg = std::make_unique<CDownloadDlg>(*this);
 }
 
 void CKestrelView::ResizeFrameToClient(int x, int y, int w, int h) {
@@ -42,7 +50,7 @@ void CKestrelView::OnDestroy() {
     CloseSocket();
     if (!m_pFrame) return;
     const CRect frame = m_pFrame->GetWindowRect();
-    CSettingsRecord& app = m_appSettings;
+    CSettingsRecord& app = m_app.m_settings;
     app.m_nWindowX = frame.left;
     app.m_nWindowY = frame.top;
     SnapClientSize(&app.m_nClientWidth, &app.m_nClientHeight);

@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsRecord.h"
+#include "AppFixture.h"
 #include "frame/MainFrame.h"
 #include "platform/headless/HeadlessFrame.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "res/Resources.h"
 #include "terminal/KestrelView.h"
 
 struct TerminalOptions {
@@ -20,12 +18,12 @@ struct TerminalOptions {
     int viewHeight = 480;
 };
 
-class TerminalFixture {
+class TerminalFixture : public AppFixture {
 public:
     explicit TerminalFixture(TerminalOptions options = {}) {
-        settings.m_nColumns = options.columns;
-        settings.m_nMaxLines = options.lines;
-        view = std::make_unique<CKestrelView>(platform, resources, settings, -1);
+        app.m_settings.m_nColumns = options.columns;
+        app.m_settings.m_nMaxLines = options.lines;
+        view = std::make_unique<CKestrelView>(app);
         frame.SetActiveView(view.get());
         view->SetParentFrame(&frame);
         host = std::make_unique<CHeadlessFrame>(frame, *view, options.viewWidth + 2 * CHeadlessFrame::kBorder,
@@ -47,10 +45,7 @@ public:
         return s;
     }
 
-    CHeadlessPlatform platform;
-    CResources resources;
-    CSettingsRecord settings;
-    CMainFrame frame{platform, resources};
+    CMainFrame frame{app};
     std::unique_ptr<CKestrelView> view;
     std::unique_ptr<CHeadlessFrame> host;
 };

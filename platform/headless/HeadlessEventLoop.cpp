@@ -34,7 +34,18 @@ int CHeadlessEventLoop::RunPosted() {
     return count;
 }
 
+int CHeadlessEventLoop::AddIdleHandler(std::function<void()> handler) {
+    m_idle[m_nextIdle] = std::move(handler);
+    return m_nextIdle++;
+}
+
 int CHeadlessEventLoop::Pump(int timeoutMs) {
+    const int delivered = Deliver(timeoutMs);
+    for (auto& [id, handler] : m_idle) handler();
+    return delivered;
+}
+
+int CHeadlessEventLoop::Deliver(int timeoutMs) {
     int delivered = RunPosted();
     if (m_watches.empty()) return delivered;
 

@@ -14,6 +14,8 @@ public:
     void WatchSocket(int fd, ISocketHandler* handler, bool read, bool write) override;
     void UnwatchSocket(int fd) override;
     void Post(std::function<void()> task) override;
+    int AddIdleHandler(std::function<void()> handler) override;
+    void RemoveIdleHandler(int id) override { m_idle.erase(id); }
 
     // Runs the posted tasks, then waits up to timeoutMs for socket readiness and delivers
     // one notification per ready socket. Returns the number of events delivered.
@@ -31,8 +33,11 @@ private:
         unsigned long id;
     };
     int RunPosted();
+    int Deliver(int timeoutMs);
 
     std::map<int, Watch> m_watches;
     std::deque<std::function<void()>> m_posted;
+    std::map<int, std::function<void()>> m_idle;
+    int m_nextIdle = 1;
     unsigned long m_nextId = 1;
 };

@@ -27,3 +27,10 @@ void CHeadlessFrame::DestroyWindow() {
     m_bVisible = false;
     m_viewWnd.OnDestroy();
 }
+
+CCmdUI CHeadlessFrame::CommandState(UINT id) {
+    CCmdUI ui;
+    ui.id = id;
+    if (!m_frame.OnUpdateCommand(ui)) ui.enabled = false;  // no handler: disabled
+    return ui;
+}

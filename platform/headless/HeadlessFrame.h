@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/FrameWnd.h"
 #include "platform/headless/HeadlessWindow.h"
@@ -20,6 +21,12 @@ public:
     CHeadlessWindow& View() { return m_view; }
     bool IsDestroyed() const { return m_bDestroyed; }
     bool IsVisible() const { return m_bVisible; }
+    const CMenu& Menu() const { return m_menu; }
+    const std::vector<UINT>& ToolBarButtons() const { return m_toolbar; }
+    const std::vector<CAccelerator>& Accelerators() const { return m_accelerators; }
+    // What the user does: choose a command, or ask how it is shown.
+    void Command(UINT id) { m_frame.OnCommand(id); }
+    CCmdUI CommandState(UINT id);
 
     void SetWindowText(const std::string& text) override { m_title = text; }
     std::string GetWindowText() const override { return m_title; }
@@ -27,6 +34,10 @@ public:
     std::string GetPaneText(int pane) const override;
     CRect GetWindowRect() const override { return m_rect; }
     void SetWindowPos(int x, int y, int cx, int cy, UINT flags) override;
+    void SetMenu(const CMenu& menu) override { m_menu = menu; }
+    void SetToolBar(const std::vector<UINT>& buttons, const CToolBarImage&) override { m_toolbar = buttons; }
+    void SetAccelerators(const std::vector<CAccelerator>& accelerators) override { m_accelerators = accelerators; }
+    void ShowWindow() override { m_bVisible = true; }
     void DestroyWindow() override;
 
 private:
@@ -36,6 +47,9 @@ private:
     CRect m_rect;
     std::string m_title;
     std::map<int, std::string> m_panes;
+    CMenu m_menu;
+    std::vector<UINT> m_toolbar;
+    std::vector<CAccelerator> m_accelerators;
     bool m_bVisible = false;
     bool m_bDestroyed = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/qt/QtEventLoop.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -59,6 +60,21 @@ void CQtEventLoop::Post(std::function<void()> task) {
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
+int CQtEventLoop::AddIdleHandler(std::function<void()> handler) {
+    if (!m_bDispatcherHooked) {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { RunIdleHandlers(); });
+            m_bDispatcherHooked = true;
+        }
+    }
+    m_idle[m_nextIdle] = std::move(handler);
+    return m_nextIdle++;
+}
+
+void CQtEventLoop::RunIdleHandlers() {
+    for (auto& [id, handler] : m_idle) handler();
+}
+
 void CQtEventLoop::OnActivated(int fd, bool readable) {
     auto it = m_watches.find(fd);
     if (it == m_watches.end()) return;
@@ -77,4 +93,6 @@ void CQtEventLoop::OnActivated(int fd, bool readable) {
         more = handler->OnSocketReady(true, false);
     }
     m_paints.SetBusy(more);
+    // A flood may keep the loop from ever blocking: the end of a burst is a pass too.
+    RunIdleHandlers();
 }

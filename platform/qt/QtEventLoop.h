@@ -24,6 +24,8 @@ public:
     void WatchSocket(int fd, ISocketHandler* handler, bool read, bool write) override;
     void UnwatchSocket(int fd) override;
     void Post(std::function<void()> task) override;
+    int AddIdleHandler(std::function<void()> handler) override;
+    void RemoveIdleHandler(int id) override { m_idle.erase(id); }
 
 private:
     struct Watch {
@@ -33,8 +35,12 @@ private:
         unsigned long id = 0;
     };
     void OnActivated(int fd, bool readable);
+    void RunIdleHandlers();
 
     CQtPaintScheduler& m_paints;
     std::map<int, Watch> m_watches;
     unsigned long m_nextId = 1;
+    std::map<int, std::function<void()>> m_idle;
+    int m_nextIdle = 1;
+    bool m_bDispatcherHooked = false;
 };

@@ -1,0 +1,127 @@
+// Start-up, board selection, instance slots and the end of the program.
+#include "app/KestrelApp.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/AboutDlg.h"
+#include "app/SetBrdNoDlg.h"
+#include "dialogs/SetIPAdrDlg.h"
+#include "frame/MainFrame.h"
+#include "terminal/KestrelView.h"
+
+CKestrelApp::CKestrelApp(const CAppServices& services) : m_services(services) {}
+
+CKestrelApp::~CKestrelApp() = default;
+
+BOOL CKestrelApp::InitInstance() {
+    if (!LoadSettings()) {
+        m_strInstanceKey.clear();
+        return FALSE;
+    }
+    if (!CreateFrameAndView()) return FALSE;
+    m_pMainFrame->ShowWindow();
+    m_pMainFrame->UpdateTitle();
+    return TRUE;
+}
+
+BOOL CKestrelApp::CreateFrameAndView() {
+    m_pMainFrame = std::make_unique<CMainFrame>(*this);
+    m_pView = std::make_unique<CKestrelView>(*this);
+    m_pMainFrame->SetActiveView(m_pView.get());
+    m_pView->SetParentFrame(m_pMainFrame.get());
+    if (!Platform().CreateMainWindow(*m_pMainFrame, *m_pView)) return FALSE;
+    if (m_pMainFrame->OnCreate() != 0) return FALSE;
+    if (m_pView->OnCreate() != 0) return FALSE;
+    m_pView->OnInitialUpdate();
+    return TRUE;
+}
+
+int CKestrelApp::ExitInstance() {
+    ReleaseInstanceSlot();
+    if (!m_strInstanceKey.empty()) SaveSettings();
+    return 0;
+}
+
+bool CKestrelApp::LoadEnglishResources() {
+    if (!m_bEnglishLoaded && m_services.loadEnglish) {
+        if (const KestrelResourceTable* table = m_services.loadEnglish()) {
+            Resources().Use(*table);
+            m_bEnglishLoaded = true;
+        }
+    }
+    return m_bEnglishLoaded;
+}
+
+BOOL CKestrelApp::LoadSettings() {
+    ReadSystemValues();
+    if (m_nLang == 1) LoadEnglishResources();
+
+    if (m_nBoardCount == 0) {
+        if (ClaimInstanceSlot(-1) != 0) return FALSE;
+        char key[16];
+        std::snprintf(key, sizeof key, "X%03dN%02d", 0, m_nSlot);
+        m_strInstanceKey = key;
+        if (!m_services.registry.KeyExists(m_hRootKey, InstanceKeyPath())) {
+            // The first run of this network instance: ask for the target's address.
+            CSetIPAdrDlg dlg(Platform().Dialogs(), Resources());
+            std::memcpy(dlg.m_szAddress, m_settings.m_szIPAddress, sizeof dlg.m_szAddress);
+            dlg.m_nPortNumber = m_settings.m_nPort;
+            if (dlg.DoModal() != IDOK) {
+                ReleaseInstanceSlot();
+                return FALSE;
+            }
+            std::memcpy(m_settings.m_szIPAddress, dlg.m_szAddress, sizeof m_settings.m_szIPAddress);
+            m_settings.m_nPort = dlg.m_nPortNumber;
+            return TRUE;
+        }
+        ReadInstanceValues();
+        return TRUE;
+    }
+
+    int board = m_nBoardList[0];
+    if (m_nBoardCount >= 2) {
+        CSetBrdNoDlg dlg(*this);
+        dlg.m_nSelBoard = board;
+        if (dlg.DoModal() != IDOK) return FALSE;
+        board = dlg.m_nSelBoard;
+    }
+    m_nBoardNo = board;
+    for (int i = 0; i < m_nBoardCount; ++i) {
+        if (m_nBoardList[i] == board) {
+            std::memcpy(m_settings.m_szIPAddress, m_szBoardIPAddress[i], sizeof m_szBoardIPAddress[i]);
+            m_settings.m_szIPAddress[sizeof m_szBoardIPAddress[i] - 1] = '\0';
+        }
+    }
+    if (ClaimInstanceSlot(m_nBoardNo) != 0) return FALSE;
+    char key[16];
+    std::snprintf(key, sizeof key, "U%03dN%02d", m_nBoardNo, m_nSlot);
+    m_strInstanceKey = key;
+    ReadInstanceValues();
+    return TRUE;
+}
+
+int CKestrelApp::ClaimInstanceSlot(int board) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%d", "Kestrel Object", board);
+    m_strSlotTableName = name;
+    const int slot = m_services.slots.Claim(m_strSlotTableName);
+    if (slot < 0) return -1;
+    m_nSlot = slot;
+    return 0;
+}
+
+void CKestrelApp::ReleaseInstanceSlot() {
+    if (m_nSlot < 0) return;
+    m_services.slots.Release();
+    m_nSlot = -1;
+}
+
+int CKestrelApp::MessageBox(const std::string& text, UINT type) const {
+    return Platform().MessageBoxes().MessageBox(text, "Kestrel2", type);
+}
+
+void CKestrelApp::OnAppAbout() {
+    CAboutDlg dlg(Platform().Dialogs(), Resources());
+    dlg.DoModal();
+}

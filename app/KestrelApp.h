@@ -1,0 +1,86 @@
+// The application object: start-up (board choice, slot, instance key, settings), the
+// document template's frame and view, and the end of the program.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/SettingsRecord.h"
+#include "board/BoardLibrary.h"
+#include "platform/Platform.h"
+#include "platform/Registry.h"
+#include "platform/SlotTable.h"
+#include "res/Resources.h"
+
+class CMainFrame;
+class CKestrelView;
+
+// What the application object works with; main() provides the real ones, tests their own.
+struct CAppServices {
+    IPlatform& platform;
+    CResources& resources;
+    CRegistry& registry;
+    CSlotTable& slots;
+    CBoardLibrary& board;
+    // Loads the English resource library; null when it is not installed.
+    std::function<const KestrelResourceTable*()> loadEnglish;
+};
+
+// Key path of the system keys.
+constexpr const char* kBaseKey = "SOFTWARE\\BRAMBLE\\HALCYONX";
+
+class CKestrelApp {
+public:
+    explicit CKestrelApp(const CAppServices& services);
+    ~CKestrelApp();
+
+    BOOL InitInstance();
+    int ExitInstance();
+    BOOL LoadSettings();
+    // 0 when a slot was claimed (m_nSlot set), -1 when none could be.
+    int ClaimInstanceSlot(int board);
+    void ReleaseInstanceSlot();
+    void ReadSystemValues();
+    void ReadInstanceValues();
+    void SaveSettings();
+    // The English resources become the source of every later resource; false when the
+    // library is missing (the Japanese ones stay, silently).
+    bool LoadEnglishResources();
+    void OnAppAbout();
+    // A message box with the program's caption.
+    int MessageBox(const std::string& text, UINT type) const;
+
+    IPlatform& Platform() const { return m_services.platform; }
+    CResources& Resources() const { return m_services.resources; }
+    CBoardLibrary& Board() const { return m_services.board; }
+    CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
+    CKestrelView* GetView() const { return m_pView.get(); }
+    // The key path of this instance's settings.
+    std::string InstanceKeyPath() const;
+
+    CSettingsRecord m_settings;
+    HKEY_ROOT m_hRootKey = HKEY_LOCAL_MACHINE;
+    int m_nBoardList[16] = {};
+    int m_nBoardCount = 0;
+    char m_szBoardIPAddress[16][16] = {};
+    char m_szStowageExe[256] = {};
+    char m_szStowagePath[256] = {};
+    char m_szStowageRoot[256] = {};
+    char m_szLatticeExe[256] = {};
+    char m_szLatticePath[256] = {};
+    int m_nLang = 0;
+    int m_nBoardNo = -1;
+    int m_nSlot = -1;
+    std::string m_strSlotTableName;
+    std::string m_strInstanceKey;
+
+private:
+    // The document template: the main frame and the view with their windows.
+    BOOL CreateFrameAndView();
+
+    CAppServices m_services;
+    bool m_bEnglishLoaded = false;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CKestrelView> m_pView;
+};

@@ -1,0 +1,58 @@
+// The board tools' commands on the terminal view: the download dialog, the remote-
+// terminal connect and the network-disk launcher.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "app/KestrelApp.h"
+#include "board/DownloadDlg.h"
+#include "board/StowageDlg.h"
+#include "board/TConnectDlg.h"
+#include "frame/MainFrame.h"
+#include "res/Resources.h"
+#include "platform/Format.h"
+#include "terminal/KestrelView.h"
+
+namespace {
+
+// The tool's file: its folder and name joined with this platform's separator.
+std::string ToolPath(const char* folder, const char* exe) { return FormatText("%s/%s", {folder, exe}); }
+
+}  // namespace
+
+void CKestrelView::ShowDownloadDialog() {
+    if (!m_pDownloadDlg) return;
+    if (!m_pDownloadDlg->HasWindow() && !m_pDownloadDlg->Create()) return;
+    m_pDownloadDlg->Port()->ShowWindow(true);
+    m_pDownloadDlg->Port()->SetFocus();
+}
+
+void CKestrelView::OnCmdTConnect() {
+    CTConnectDlg dlg(m_platform.Dialogs(), m_resources);
+    const size_t length = std::strlen(m_szTcIPAddress);
+    if (length >= 1 && length <= 63) std::memcpy(dlg.m_szAddress, m_szTcIPAddress, sizeof dlg.m_szAddress);
+    if (m_nTcChannel >= 0) dlg.m_nChannel = m_nTcChannel;
+    if (m_nTcPort >= 0) dlg.m_nPortNumber = m_nTcPort;
+    if (dlg.DoModal() == IDOK) {
+        std::memcpy(m_szTcIPAddress, dlg.m_szAddress, sizeof m_szTcIPAddress);
+        m_nTcChannel = dlg.m_nChannel;
+        m_nTcPort = dlg.m_nPortNumber;
+        m_platform.Shell().Execute(ToolPath(m_app.m_szLatticePath, m_app.m_szLatticeExe), {});
+        // The tool needs a moment before the board connects to it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const std::string command = FormatText("tconnect %d %s %d\n", {m_nTcChannel, m_szTcIPAddress, m_nTcPort});
+        SendString(command.data(), static_cast<int>(command.size()));
+    }
+    if (m_pFrame) m_pFrame->UpdateTitle();
+}
+
+void CKestrelView::OnCmdStowage() {
+    CStowageDlg dlg(m_app);
+    const size_t length = std::strlen(m_app.m_szStowageRoot);
+    if (length >= 1 && length <= 254) std::memcpy(dlg.m_szRoot, m_app.m_szStowageRoot, sizeof dlg.m_szRoot);
+    if (dlg.DoModal() != IDOK || m_platform.Shell().FindWindow("Stowage")) return;
+    std::memcpy(m_app.m_szStowageRoot, dlg.m_szRoot, sizeof m_app.m_szStowageRoot);
+    // The root reaches the tool as one argument, blanks and all, never through a shell.
+    m_platform.Shell().Execute(ToolPath(m_app.m_szStowagePath, m_app.m_szStowageExe), {m_app.m_szStowageRoot});
+}

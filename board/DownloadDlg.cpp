@@ -1,0 +1,201 @@
+#include "board/DownloadDlg.h"
+
+#include <cstdio>
+
+#include "app/KestrelApp.h"
+#include "board/BoardAccess.h"
+#include "frame/MainFrame.h"
+#include "platform/Cp932.h"
+#include "platform/Format.h"
+#include "terminal/KestrelView.h"
+
+namespace {
+
+constexpr int kEditFile = 1020;
+constexpr int kBrowse = 1021;
+constexpr int kRun = 1024;
+constexpr int kEditStack = 1025;
+constexpr int kReset = 1026;
+constexpr int kEditStatus = 1030;
+constexpr int kCheckDownload = 1016;
+
+}  // namespace
+
+std::string GetModuleName(const std::string& path) {
+    size_t lastSeparator = std::string::npos;
+    size_t lastDot = std::string::npos;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const auto b = static_cast<unsigned char>(path[i]);
+        if (IsLeadByte(b)) {
+            ++i;  // the trail byte may be 0x5C or 0x2E: it is part of the character
+            continue;
+        }
+        // This platform's separator "/" as well as "\".
+        if (b == '\\' || b == '/') lastSeparator = i;
+        if (b == '.') lastDot = i;
+    }
+    const size_t start = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
+    if (lastDot == std::string::npos || (lastSeparator != std::string::npos && lastDot < lastSeparator)) return std::string();
+    return path.substr(start, lastDot - start);
+}
+
+CDownloadDlg::CDownloadDlg(CKestrelView& view)
+    : CDialog(view.Platform().Dialogs(), view.App().Resources(), 138), m_view(view) {}
+
+void CDownloadDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Control(dx, kEditFile, m_editFile);
+    DDX_Control(dx, kEditStatus, m_editStatus);
+    DDX_Control(dx, kEditStack, m_editStackSize);
+    DDX_Check(dx, kCheckDownload, m_bDownload);
+}
+
+BOOL CDownloadDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (CMainFrame* frame = m_view.GetParentFrame(); frame && Port()) {
+        const CRect main = frame->GetWindowRect();
+        Port()->MoveWindow(main.right, main.top);
+    }
+    m_bDownload = 1;
+    m_editStackSize.SetWindowText("64");
+    SetWindowText(Resources().LoadString(110));
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDownloadDlg::OnCommand(int id) {
+    switch (id) {
+    case kBrowse: OnBnClickedBrowse(); break;
+    case kRun: OnBnClickedRun(); break;
+    case kReset: OnBnClickedReset(); break;
+    default: CDialog::OnCommand(id); break;
+    }
+}
+
+void CDownloadDlg::PrependStatus(const std::string& text) {
+    m_editStatus.SetSel(0, 0);
+    m_editStatus.LineScroll();
+    m_editStatus.ReplaceSel(text);
+}
+
+void CDownloadDlg::ClearStatus() {
+    m_editStatus.SetSel(0, -1);
+    m_editStatus.Clear();
+}
+
+void CDownloadDlg::OnBnClickedBrowse() {
+    std::string path;
+    if (m_view.Platform().CommonDialogs().GetOpenFileName("abs", "Absolute File (*.abs)|*.abs|all (*.*)|*.*||", path))
+        m_editFile.SetWindowText(path);
+}
+
+bool CDownloadDlg::DownloadModule() {
+    CKestrelApp& app = m_view.App();
+    CBoardLibrary& board = app.Board();
+    UpdateData(TRUE);
+    const int flags = m_bDownload == 1 ? IPDLM_FLAG_DOWNLOAD : IPDLM_FLAG_READ_ONLY;
+    const std::string path = m_editFile.GetWindowText();
+    if (path.empty()) {
+        app.MessageBox(Resources().LoadString(103), MB_ICONERROR | MB_OK);
+        return false;
+    }
+    m_strModuleName = GetModuleName(path);
+
+    const int32_t handle = board.OpenIPDev(m_view.m_nBoardNo, 0);
+    if (handle <= 0) {
+        PrependStatus("OpenIPDev Error!\r\n");
+        board.ClearIPError();
+        return false;
+    }
+    const char* names[] = {"Main", "main", "Terminate"};
+    uint32_t addresses[3] = {};
+    IPDLM_SYMBOL_REQUEST request{0, 3, names};
+    IPDLM_LOAD_RESULT result{addresses, 0, 0};
+    const int32_t code = board.LoadIPDLM(handle, path.c_str(), flags, m_strModuleName.c_str(), &request, &result);
+    if (code != 0) {
+        PrependStatus(FormatText(Resources().LoadString(104), {code}));
+        board.ClearIPError();
+        board.CloseIPDev(handle);
+        return false;
+    }
+    PrependStatus(Resources().LoadString(m_bDownload == 1 ? 105 : 117));
+    if (addresses[0] != 0)
+        m_dwMainAddress = addresses[0];
+    else if (addresses[1] != 0)
+        m_dwMainAddress = addresses[1];
+    m_dwTerminateAddress = addresses[2];
+    PrependStatus(FormatText("Download Address  : 0x%08X\r\nDownload Size     : 0x%X(%d)\r\nModule Name       : %s\r\n"
+                             "Main Address      : 0x%08X\r\nTerminate Address : 0x%08X\r\n",
+                             {result.load_address, result.load_size, result.load_size, m_strModuleName,
+                              m_dwMainAddress, m_dwTerminateAddress}));
+    board.CloseIPDev(handle);
+    return true;
+}
+
+void CDownloadDlg::OnBnClickedRun() {
+    CMainFrame* frame = m_view.GetParentFrame();
+    CKestrelView* view = frame ? frame->GetActiveView() : nullptr;
+    if (!view) return;
+    UpdateData(TRUE);
+    ClearStatus();
+    const std::string stackText = m_editStackSize.GetWindowText();
+    if (stackText.empty()) {
+        view->App().MessageBox(Resources().LoadString(106), MB_ICONERROR | MB_OK);
+        return;
+    }
+    int stack = 0;
+    if (std::sscanf(stackText.c_str(), "%d", &stack) != 1 || stack <= 0) {
+        view->App().MessageBox(Resources().LoadString(107), MB_ICONERROR | MB_OK);
+        return;
+    }
+    if (!DownloadModule()) return;
+    // The stack size in bytes as a 32-bit value: sizes above 4 GiB wrap, as the board's
+    // console reads eight hexadecimal digits at most.
+    const std::string command =
+        stack == 64 ? FormatText("ga %s\n", {m_strModuleName})
+                    : FormatText("ga %s #s%x\n", {m_strModuleName, static_cast<unsigned>(static_cast<uint32_t>(stack) * 1024u)});
+    view->SendString(command.data(), static_cast<int>(command.size()));
+    PrependStatus(command + " >> Start!\r\n");
+    view->SetFocus();
+}
+
+void CDownloadDlg::OnBnClickedReset() {
+    CMainFrame* frame = m_view.GetParentFrame();
+    CKestrelView* view = frame ? frame->GetActiveView() : &m_view;
+    CKestrelApp& app = view->App();
+    CBoardLibrary& board = app.Board();
+    view->CloseSocket();
+    int32_t handle = board.OpenIPDev(view->m_nBoardNo, 0);
+    if (handle <= 0) {
+        PrependStatus("OpenIPDev Error!\r\n");
+        board.ClearIPError();
+        return;
+    }
+    if (IDialogPort* port = Port()) port->SetWaitCursor(true);
+    struct WaitCursorEnd {
+        IDialogPort* port;
+        ~WaitCursorEnd() {
+            if (port) port->SetWaitCursor(false);
+        }
+    } waitEnd{Port()};
+    if (board.ResetIP(view->m_nBoardNo, 0) != 0) {
+        PrependStatus(Resources().LoadString(108));
+        board.ClearIPError();
+        board.CloseIPDev(handle);
+        return;
+    }
+    if (app.m_settings.m_nLoad != 0) {
+        board.CloseIPDev(handle);
+        handle = board.OpenIPDev(view->m_nBoardNo, 0);
+        if (handle <= 0) {
+            PrependStatus("OpenIPDev Error!\r\n");
+            board.ClearIPError();
+            return;
+        }
+    }
+    ClearStatus();
+    PrependStatus(Resources().LoadString(109));
+    board.CloseIPDev(handle);
+    view->ConnectTarget();
+    for (const char* title : {"Glimmer", "Vantage"})
+        app.Platform().Shell().PostMessage(title, WM_APP + 100, 0, static_cast<std::intptr_t>(0x80000000u));
+}

@@ -1,0 +1,33 @@
+#include "board/StowageDlg.h"
+
+#include <cstdio>
+
+#include "app/KestrelApp.h"
+
+CStowageDlg::CStowageDlg(CKestrelApp& app) : CDialog(app.Platform().Dialogs(), app.Resources(), 140), m_app(app) {}
+
+BOOL CStowageDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_editRoot.SetLimitText(255);
+    m_editRoot.SetWindowText(m_szRoot);
+    return TRUE;
+}
+
+void CStowageDlg::OnCommand(int id) {
+    if (id == 1021)
+        OnBnClickedBrowse();
+    else
+        CDialog::OnCommand(id);
+}
+
+void CStowageDlg::OnBnClickedBrowse() {
+    // The browser opens at the root the dialog was opened with.
+    std::string folder;
+    if (m_app.Platform().CommonDialogs().BrowseForFolder(Resources().LoadString(116), m_szRoot, folder))
+        m_editRoot.SetWindowText(folder);
+}
+
+void CStowageDlg::OnBnClickedOk() {
+    std::snprintf(m_szRoot, sizeof m_szRoot, "%s", m_editRoot.GetWindowText().c_str());
+    CDialog::OnOK();
+}

@@ -1,0 +1,26 @@
+// The network-disk dialog: the root directory the tool is started for.
+#pragma once
+
+#include "platform/Dialog.h"
+
+class CKestrelApp;
+
+class CStowageDlg : public CDialog {
+public:
+    explicit CStowageDlg(CKestrelApp& app);
+
+    char m_szRoot[256] = {};
+    CEdit m_editRoot;
+
+    BOOL OnInitDialog() override;
+    void OnCommand(int id) override;
+    void OnOK() override { OnBnClickedOk(); }
+    void OnBnClickedBrowse();
+    void OnBnClickedOk();
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override { DDX_Control(dx, 1020, m_editRoot); }
+
+private:
+    CKestrelApp& m_app;
+};

@@ -1,0 +1,39 @@
+#include "board/TConnectDlg.h"
+
+#include <cstdio>
+
+#include "dialogs/IpAddress.h"
+
+namespace {
+
+// A text that does not begin with a number leaves the value as it was.
+void ReadUnsigned(const std::string& text, int& value) {
+    unsigned number = 0;
+    if (std::sscanf(text.substr(0, 63).c_str(), "%u", &number) == 1) value = static_cast<int>(number);
+}
+
+}  // namespace
+
+void CTConnectDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Control(dx, 1020, m_ctlIPAddress);
+    DDX_Control(dx, 1021, m_editChannel);
+    DDX_Control(dx, 1014, m_editPort);
+}
+
+BOOL CTConnectDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetWindowText(Resources().LoadString(113));
+    m_ctlIPAddress.SetAddress(ParseIPAddress(m_szAddress));
+    m_editChannel.SetWindowText(std::to_string(m_nChannel));
+    m_editPort.SetWindowText(std::to_string(m_nPortNumber));
+    return TRUE;
+}
+
+void CTConnectDlg::OnBnClickedOk() {
+    DWORD address = 0;
+    m_ctlIPAddress.GetAddress(address);
+    std::snprintf(m_szAddress, sizeof m_szAddress, "%s", FormatIPAddress(address).c_str());
+    ReadUnsigned(m_editChannel.GetWindowText(), m_nChannel);
+    ReadUnsigned(m_editPort.GetWindowText(), m_nPortNumber);
+    CDialog::OnOK();
+}

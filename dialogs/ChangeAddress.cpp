@@ -1,0 +1,20 @@
+// The address command: a new target address for the view, then a reconnect.
+#include <cstring>
+
+#include "dialogs/SetIPAdrDlg.h"
+#include "frame/MainFrame.h"
+#include "res/Resources.h"
+#include "terminal/KestrelView.h"
+
+void CKestrelView::ChangeAddress() {
+    CSetIPAdrDlg dlg(m_platform.Dialogs(), m_resources);
+    std::memcpy(dlg.m_szAddress, m_szIPAddress, sizeof dlg.m_szAddress);
+    dlg.m_nPortNumber = m_nPort;
+    if (dlg.DoModal() == IDOK) {
+        std::memcpy(m_szIPAddress, dlg.m_szAddress, sizeof m_szIPAddress);
+        m_nPort = dlg.m_nPortNumber;
+        // Posted: the reconnect runs after this command has returned.
+        if (m_pFrame) m_pFrame->PostCommand(32780);
+    }
+    if (m_pFrame) m_pFrame->UpdateTitle();
+}

@@ -1,0 +1,29 @@
+#include "dialogs/SetIPAdrDlg.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "dialogs/IpAddress.h"
+
+void CSetIPAdrDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Control(dx, 1015, m_ctlIPAddress);
+    DDX_Control(dx, 1014, m_editPort);
+}
+
+BOOL CSetIPAdrDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetWindowText(Resources().LoadString(145));
+    m_ctlIPAddress.SetAddress(ParseIPAddress(m_szAddress));
+    m_editPort.SetWindowText(std::to_string(m_nPortNumber));
+    return TRUE;
+}
+
+void CSetIPAdrDlg::OnBnClickedOk() {
+    DWORD v = 0;
+    m_ctlIPAddress.GetAddress(v);
+    std::snprintf(m_szAddress, sizeof m_szAddress, "%s", FormatIPAddress(v).c_str());
+    std::string port = m_editPort.GetWindowText().substr(0, 63);
+    unsigned number = 0;
+    if (std::sscanf(port.c_str(), "%u", &number) == 1) m_nPortNumber = static_cast<int>(number);
+    CDialog::OnOK();
+}

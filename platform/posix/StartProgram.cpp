@@ -1,0 +1,36 @@
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/Cp932.h"
+#include "platform/Shell.h"
+
+extern char** environ;
+
+bool StartProgram(const std::string& path, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{Utf8FromCp932(path)};
+    for (const std::string& argument : arguments) argv.push_back(Utf8FromCp932(argument));
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+
+    // The program outlives this one and is nobody's child to wait for: a middle process
+    // starts it and ends at once, so no zombie is left behind.
+    const pid_t middle = ::fork();
+    if (middle < 0) return false;
+    if (middle == 0) {
+        ::setsid();
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        pid_t pid = 0;
+        const int rc = ::posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+        ::_exit(rc == 0 ? 0 : 127);
+    }
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

@@ -1,0 +1,10 @@
+// The clipboard of the Qt backend: code page 932 text in, Unicode text on the clipboard.
+#pragma once
+
+#include "platform/Clipboard.h"
+
+class CQtClipboard : public IClipboard {
+public:
+    bool SetText(const std::string& text) override;
+    bool GetText(std::string& text, int* unmappable) override;
+};

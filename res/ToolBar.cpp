@@ -1,0 +1,47 @@
+// The toolbar's nine button pictures, 16 by 16 each, in button order: start and stop
+// logging, clear log, clear buffer, refresh, IP address, buffer, font, background colour.
+#include "res/ToolBar.h"
+
+namespace {
+
+const char* const kPalette[] = {
+    "k #000000",
+    "w #FFFFFF",
+    "g #808080",
+    "r #FF0000",
+    "b #000080",
+    "n #008080",
+    "y #FFFF00",
+    "p #FF00FF",
+    "e #008000",
+    "s #C0C0C0",
+    nullptr,
+};
+
+const char* const kRows[] = {
+    "................................................................................................kkkkkkkkkkkkkkkk................kkkkkkkkkkkkkkkk",
+    "..kkkkkkkkkk......kkkkkkkkkk......kkkkkkkkkk....kkkkkkkkkkkkkkkk................................kwwwwwwwwwwwkkkk.......kkk......krrrrrrkkeeeeeek",
+    "..kwwwwwwwwk......kwwwwwwwwk......kwwwwwwwwk....knnnnnnnnnnnnnnk.....eeeeee.....kkkkkkk.........kwbbbbbbbbbwkskk.......kkk......krrrrrrkkeeeeeek",
+    "..kwwwwwwwwk......kwwwwwwwwk......kwwwwwwwwk....knyyyyyyyynnnnnk....eeeeeeee.e..knnnnnk.........kwwwwwwwwwwwkskk......kk.kk.....krrrrrrkkeeeeeek",
+    "..kwggggggwk......kwggggggwk......kwggggggwk....knnnnnnnnnnnnnnk...eee....eeeee.knnnnnkkkkkkk...kwbbbbbbbbbwkkkk......kk.kk.....krrrrrrkkeeeeeek",
+    "..kwwwwwwwwk......kwwwwwwwwk......kwwwwwwwwk....knyyyyyyykkkkkkk..eee......eeeeeknnnnnk.....k...kwwwwwwwwwwwkkkk.....kk...kk....krrrrrrkkeeeeeek",
+    "..kwggggggwk......kwggggggwk......kwggggggwk....knnnnnnnnkppppkk..ee........ee..knnnnnk.....k...kwbbbbbbbbbwkkkk.....kk...kk....krrrrrrkkeeeeeek",
+    "..kwwwwwwwwk......kwwwwwwwwk......kwwwwwwwwk....knyyyyyyykppppkk..ee........ee..kkkkkkk.....k...kwwwwwwwwwwwkkkk.....kk...kk....kkkkkkkkkkkkkkkk",
+    "..kwggggggwr......kwggggkkkkkkk...kwggggrrwk..rrknnnnnnnnkppppkk..ee........ee.....k.....kkkkkkkkwbbbbbbbbbwkkkk....kk.....kk...kkkkkkkkkkkkkkkk",
+    "..kwwwwwwrrrrr....kwwwwwkbbbbbk...kwwwwwwrrk.rr.knnnnnnnnkppppkk..ee...............k.....knnnnnkkwwwwwwwwwwwkskk....kkkkkkkkk...kyyyyyykkbbbbbbk",
+    "..kwgggggrrrrr....kwggggkbbbbbk...kwggggggrrrr..knnnnnnnnkkkkkkk..eee..............k.....knnnnnkkwbbbbbbbbbwkskk....kkkkkkkkk...kyyyyyykkbbbbbbk",
+    "..kwwwwwrrrrrrr...kwwwwwkbbbbbk...kwwwwwwwwrr...kkkkkkkkkkkkkkkk...eee.............kkkkkkknnnnnkkwwwwwwwwwwwkskk...kk.......kk..kyyyyyykkbbbbbbk",
+    "..kwwwwwwrrrrr....kwwwwwkbbbbbk...kwwwwwwwrrrr........kkkk..........eeeeee...............knnnnnkkwbbbbbbbbbwkskk...kk.......kk..kyyyyyykkbbbbbbk",
+    "..kwwwwwwrrrrr....kwwwwwkbbbbbk...kwwwwwwrrk.rr.....kkkkkkkk.........eeeeee..............kkkkkkkkwwwwwwwwwwwkskk..kk.........kk.kyyyyyykkbbbbbbk",
+    "..kkkkkkkkkr......kkkkkkkkkkkkk...kkkkkkrrkk..rr................................................kwwwwwwwwwwwkkkk..kk.........kk.kyyyyyykkbbbbbbk",
+    "................................................................................................kkkkkkkkkkkkkkkk................kkkkkkkkkkkkkkkk",
+};
+
+}  // namespace
+
+const std::vector<UINT>& ToolBarButtons() {
+    static const std::vector<UINT> buttons = {32777, 32778, 32779, 0, 32783, 32806, 0, 32808, 32789, 32790, 32791};
+    return buttons;
+}
+
+CToolBarImage ToolBarImage() { return CToolBarImage{144, 16, kPalette, kRows}; }

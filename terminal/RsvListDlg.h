@@ -1,0 +1,24 @@
+// The input-history list: every entry numbered from 1, oldest first; OK returns the
+// chosen entry without its number.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Dialog.h"
+
+class CRsvListDlg : public CDialog {
+public:
+    CRsvListDlg(IDialogFactory& factory, const IResourceSource& resources) : CDialog(factory, resources, 135) {}
+
+    const std::vector<std::string>* m_pHistory = nullptr;
+    int m_nCount = 0;
+    std::string m_strSelected;
+    CListBox m_listHistory;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override { DDX_Control(dx, 1018, m_listHistory); }
+};

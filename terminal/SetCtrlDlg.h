@@ -1,0 +1,33 @@
+// The buffer dialog: lines kept, columns shown and history entries, each an edit with
+// an up-down control.
+#pragma once
+
+#include "platform/Dialog.h"
+
+class CKestrelApp;
+
+class CSetCtrlDlg : public CDialog {
+public:
+    CSetCtrlDlg(IDialogFactory& factory, const IResourceSource& resources, CKestrelApp& app)
+        : CDialog(factory, resources, 131), m_app(app) {}
+
+    int m_nLines = 0;
+    int m_nLinesMax = 0;
+    int m_nCols = 0;
+    int m_nColsMax = 0;
+    int m_nHistory = 0;
+    int m_nHistoryLimit = 0;
+    CSpinButtonCtrl m_spinLines;
+    CSpinButtonCtrl m_spinColumns;
+    CSpinButtonCtrl m_spinHistory;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override { OnBnClickedOk(); }
+    void OnBnClickedOk();
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    CKestrelApp& m_app;
+};

@@ -1,0 +1,23 @@
+// An application object on the headless backend, with its settings store and slot
+// tables in a scratch folder and no board library (tests install their own).
+#pragma once
+
+#include "ScratchDir.h"
+#include "app/KestrelApp.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+class AppFixture {
+public:
+    AppFixture()
+        : registry(dir.Path() + "/machine.reg", dir.Path() + "/user.reg"),
+          slots(dir.Path() + "/slots"),
+          app(CAppServices{platform, resources, registry, slots, board, nullptr}) {}
+
+    ScratchDir dir;
+    CHeadlessPlatform platform;
+    CResources resources;
+    CRegistry registry;
+    CSlotTable slots;
+    CBoardLibrary board;
+    CKestrelApp app;
+};

@@ -1,0 +1,381 @@
+// The board simulator as a user's terminal sees it: the real program on 127.0.0.1, driven
+// through its socket, with its state folder in a scratch directory.
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "ScratchDir.h"
+#include "platform/Cp932.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kTimeoutMs = 10000;
+const std::string kBanner = "Kestrel2 board simulator 1.0\r\nBoard 0 ready. Type help.\r\nboard> ";
+const std::string kVersionReply = "Kestrel2 board simulator 1.0 (board 0)\r\nboard> ";
+
+class Socket {
+public:
+    explicit Socket(int fd) : m_fd(fd) {}
+    ~Socket() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+void Send(const Socket& sock, const std::string& bytes) {
+    ASSERT_EQ(::send(sock.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+}
+
+// Sends one byte per segment, as the terminal does while the user types.
+void SendBytewise(const Socket& sock, const std::string& bytes) {
+    for (char c : bytes) Send(sock, std::string(1, c));
+}
+
+// Everything received until the data ends with `marker`, the peer closes or the time is up.
+std::string ReadUntil(const Socket& sock, const std::string& marker, int timeoutMs = kTimeoutMs) {
+    std::string data;
+    while (data.size() < marker.size() || data.compare(data.size() - marker.size(), marker.size(), marker) != 0) {
+        pollfd p{sock.fd(), POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) break;
+        char buffer[4096];
+        ssize_t got = ::recv(sock.fd(), buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        data.append(buffer, static_cast<size_t>(got));
+    }
+    return data;
+}
+
+// Everything received until the connection ends; `error` is 0 for an orderly close,
+// else the errno of the failed recv (-1 when the time ran out).
+std::string ReadUntilClosed(const Socket& sock, int& error) {
+    std::string data;
+    error = -1;
+    for (;;) {
+        pollfd p{sock.fd(), POLLIN, 0};
+        if (::poll(&p, 1, kTimeoutMs) <= 0) return data;
+        char buffer[4096];
+        ssize_t got = ::recv(sock.fd(), buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            error = got == 0 ? 0 : errno;
+            return data;
+        }
+        data.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+class BoardSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_dir.Path().empty());
+        const char* binDir = std::getenv("KESTREL2_BIN_DIR");
+        ASSERT_NE(binDir, nullptr);
+        std::string program = std::string(binDir) + "/kestrel2-board-sim";
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> args = {program, "--port", "0", "--state-dir", m_dir.Path()};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        int rc = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (rc != 0) m_pid = -1;
+        std::string line = ReadFirstLine(out[0]);
+        ::close(out[0]);
+        ASSERT_NE(m_pid, -1) << program;
+        const std::string prefix = "kestrel2-board-sim listening on 127.0.0.1:";
+        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+        m_port = std::atoi(line.c_str() + prefix.size());
+        ASSERT_GT(m_port, 0) << line;
+    }
+
+    void TearDown() override {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        ASSERT_EQ(::waitpid(m_pid, &status, 0), m_pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+
+    int Connect() const {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(m_port));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    // Replaces the board's state file the way the board library does: temp file, rename.
+    void WriteState(const std::string& text) {
+        std::string path = m_dir.Path() + "/board0.state";
+        {
+            std::ofstream file(path + ".tmp", std::ios::binary);
+            file << text;
+        }
+        ASSERT_EQ(std::rename((path + ".tmp").c_str(), path.c_str()), 0);
+    }
+
+private:
+    static std::string ReadFirstLine(int fd) {
+        std::string line;
+        char c;
+        while (line.find('\n') == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, kTimeoutMs) <= 0 || ::read(fd, &c, 1) != 1) break;
+            line += c;
+        }
+        return line;
+    }
+
+    ScratchDir m_dir;
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+TEST_F(BoardSimTest, GreetsWithBannerAndPrompt) {
+    Socket sock(Connect());
+    EXPECT_EQ(ReadUntil(sock, "board> "), kBanner);
+}
+
+TEST_F(BoardSimTest, EchoesEachByteAsItArrives) {
+    Socket sock(Connect());
+    ReadUntil(sock, "board> ");
+    // The lead and trail byte of 日 come in separate segments, like everything else.
+    for (std::string byte : {"v", "e", "\x93", "\xFA", "\x08", "r"}) {
+        Send(sock, byte);
+        std::string echo = byte == "\x08" ? "\b\b  \b\b" : byte;
+        EXPECT_EQ(ReadUntil(sock, echo), echo);
+    }
+    Send(sock, "\r");
+    EXPECT_EQ(ReadUntil(sock, "board> "), "\r\n" + kVersionReply);
+}
+
+// Each case is sent in one segment and, on another connection, one byte per segment.
+TEST_F(BoardSimTest, LineEditingDoesNotDependOnChunking) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string output;
+    } cases[] = {
+        {"single-byte backspace", "ab\x08\r", "ab\b \b\r\nunknown command: a\r\nboard> "},
+        {"DEL erases too", "vex\x7Fr\r", "vex\b \br\r\n" + kVersionReply},
+        {"double-byte backspace", "a\x93\xFA\x08\r", "a\x93\xFA\b\b  \b\b\r\nunknown command: a\r\nboard> "},
+        {"backspace on empty line", "\x08\x7F\r", "\r\nboard> "},
+        {"double-byte kept whole", "x\x83\x5C\r", "x\x83\x5C\r\nunknown command: x\x83\x5C\r\nboard> "},
+        {"other controls ignored", "v\te\x01r\r", "ver\r\n" + kVersionReply},
+        {"CR LF is one line end", "ver\r\nx\r", "ver\r\n" + kVersionReply + "x\r\nunknown command: x\r\nboard> "},
+        {"LF CR is one line end", "ver\n\rx\r", "ver\r\n" + kVersionReply + "x\r\nunknown command: x\r\nboard> "},
+        {"CR CR is two", "ver\r\r", "ver\r\n" + kVersionReply + "\r\nboard> "},
+        {"LF alone ends a line", "ver\n", "ver\r\n" + kVersionReply},
+    };
+    for (const Case& c : cases) {
+        for (bool bytewise : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bytewise ? ", byte by byte" : ", one segment"));
+            Socket sock(Connect());
+            ReadUntil(sock, "board> ");
+            if (bytewise) {
+                SendBytewise(sock, c.input);
+            } else {
+                Send(sock, c.input);
+            }
+            EXPECT_EQ(ReadUntil(sock, c.output), c.output);
+        }
+    }
+}
+
+TEST_F(BoardSimTest, LfInNextSegmentAfterCrIsNoSecondLine) {
+    Socket sock(Connect());
+    ReadUntil(sock, "board> ");
+    Send(sock, "ver\r");
+    ReadUntil(sock, kVersionReply);
+    Send(sock, "\nx\r");
+    EXPECT_EQ(ReadUntil(sock, "board> "), "x\r\nunknown command: x\r\nboard> ");
+}
+
+TEST_F(BoardSimTest, LinesPrintsNumberedLinesOf78Characters) {
+    Socket sock(Connect());
+    ReadUntil(sock, "board> ");
+    Send(sock, "lines 3\r");
+    EXPECT_EQ(ReadUntil(sock, "board> "),
+              "lines 3\r\n"
+              "       1 !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcde\r\n"
+              "       2 \"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdef\r\n"
+              "       3 #$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefg\r\n"
+              "board> ");
+    for (const char* bad : {"lines", "lines x", "lines 100000001", "lines 1 2"}) {
+        Send(sock, std::string(bad) + "\r");
+        EXPECT_EQ(ReadUntil(sock, "board> "), std::string(bad) + "\r\nusage: lines N (N up to 100000000)\r\nboard> ");
+    }
+}
+
+// The reader lags far behind the stream; nothing may be lost, and a command typed during
+// the stream runs after it.
+TEST_F(BoardSimTest, LargeOutputReachesASlowReaderCompletely) {
+    constexpr int kLines = 200000;
+    Socket sock(Connect());
+    ReadUntil(sock, "board> ");
+    Send(sock, "lines " + std::to_string(kLines) + "\rver\r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    std::string pending;
+    std::string versionLine;
+    int count = 0;
+    bool wellFormed = true;
+    bool typedLineSeen = false;
+    for (int chunk = 0; !(typedLineSeen && pending == "board> "); ++chunk) {
+        if (chunk % 200 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pollfd p{sock.fd(), POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, kTimeoutMs), 0) << "after " << count << " lines";
+        char buffer[1000];
+        ssize_t got = ::recv(sock.fd(), buffer, sizeof buffer, 0);
+        ASSERT_GT(got, 0) << "after " << count << " lines";
+        pending.append(buffer, static_cast<size_t>(got));
+        size_t start = 0;
+        for (size_t end; (end = pending.find("\r\n", start)) != std::string::npos; start = end + 2) {
+            std::string line = pending.substr(start, end - start);
+            if (line == "lines " + std::to_string(kLines)) continue;  // the echo
+            if (line == "board> ver") {
+                typedLineSeen = true;
+            } else if (typedLineSeen) {
+                versionLine = line;
+            } else {
+                ++count;
+                wellFormed = wellFormed && line.size() == 78 && std::atoi(line.substr(0, 8).c_str()) == count;
+            }
+        }
+        pending.erase(0, start);
+    }
+    EXPECT_EQ(count, kLines);
+    EXPECT_TRUE(wellFormed);
+    EXPECT_EQ(versionLine, "Kestrel2 board simulator 1.0 (board 0)");
+}
+
+TEST_F(BoardSimTest, SjisPrintsJapaneseInCodePage932) {
+    Socket sock(Connect());
+    ReadUntil(sock, "board> ");
+    Send(sock, "sjis\r");
+    std::string text = Utf8FromCp932(ReadUntil(sock, "board> "));
+    EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << "not code page 932: " << text;
+    for (const char* expected : {"\r\n日本語の表示テスト\r\n", "\r\nボード#0 : 準備完了\r\n", "ｶﾀｶﾅ", "漢字"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    }
+}
+
+TEST_F(BoardSimTest, GaAndTconnectAnswerOnOneLine) {
+    struct Case {
+        bool moduleLoaded;
+        std::string command;
+        std::string reply;
+    } cases[] = {
+        {false, "ga prog", "ga: prog started"},
+        {false, "ga prog #s8000", "ga: prog started"},
+        {true, "ga prog", "ga: starting prog at 0x00401A2C"},
+        {true, "ga prog #sFFF0", "ga: starting prog at 0x00401A2C, stack 0x0000FFF0"},
+        {true, "ga other", "ga: other started"},
+        {true, "ga prog #x12", "usage: ga NAME [#sHEX]"},
+        {true, "ga", "usage: ga NAME [#sHEX]"},
+        {true, "tconnect 2 127.0.0.1 5000", "tconnect: channel 2 -> 127.0.0.1:5000"},
+        {true, "tconnect 2 127.0.0.1", "usage: tconnect CH ADDR PORT"},
+        {true, "gb", "unknown command: gb"},
+    };
+    Socket sock(Connect());
+    ReadUntil(sock, "board> ");
+    bool written = false;
+    for (const Case& c : cases) {
+        if (c.moduleLoaded && !written) {
+            WriteState("resets=0\nmodule=prog\nmain=0x401a2c\nterminate=0x401b00\nload_address=0x400000\n"
+                       "load_size=8192\nfuture_key=1\n");
+            written = true;
+        }
+        Send(sock, c.command + "\r");
+        EXPECT_EQ(ReadUntil(sock, "board> "), c.command + "\r\n" + c.reply + "\r\nboard> ");
+    }
+}
+
+TEST_F(BoardSimTest, DropClosesAndTheNextConnectionIsGreeted) {
+    {
+        Socket sock(Connect());
+        ReadUntil(sock, "board> ");
+        Send(sock, "drop\r");
+        int error = -1;
+        EXPECT_EQ(ReadUntilClosed(sock, error), "drop\r\nConnection closed by board.\r\n");
+        EXPECT_EQ(error, 0);
+    }
+    Socket next(Connect());
+    EXPECT_EQ(ReadUntil(next, "board> "), kBanner);
+}
+
+TEST_F(BoardSimTest, AbortResetsTheConnection) {
+    {
+        Socket sock(Connect());
+        ReadUntil(sock, "board> ");
+        Send(sock, "abort\r");
+        int error = -1;
+        std::string data = ReadUntilClosed(sock, error);
+        EXPECT_EQ(error, ECONNRESET);
+        EXPECT_EQ(data.find("closed"), std::string::npos) << data;
+    }
+    Socket next(Connect());
+    EXPECT_EQ(ReadUntil(next, "board> "), kBanner);
+}
+
+// A hanging board keeps its connection until the peer gives up on it.
+TEST_F(BoardSimTest, SilentConnectionEndsWhenThePeerCloses) {
+    {
+        Socket sock(Connect());
+        ReadUntil(sock, "board> ");
+        Send(sock, "silent\r");
+        EXPECT_EQ(ReadUntil(sock, "silent\r\n"), "silent\r\n");
+        Send(sock, "ver\r");
+    }
+    Socket next(Connect());
+    EXPECT_EQ(ReadUntil(next, "board> "), kBanner);
+}
+
+TEST_F(BoardSimTest, BoardResetDropsTheConnection) {
+    Socket sock(Connect());
+    ReadUntil(sock, "board> ");
+    // A change that is no reset (a module loaded) leaves the connection alone.
+    WriteState("resets=0\nmodule=prog\nmain=0x1000\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Send(sock, "ver\r");
+    EXPECT_EQ(ReadUntil(sock, "board> "), "ver\r\n" + kVersionReply);
+
+    WriteState("resets=1\nmodule=\nmain=0x0\n");
+    int error = -1;
+    EXPECT_EQ(ReadUntilClosed(sock, error), "");
+    EXPECT_EQ(error, 0);
+    Socket next(Connect());
+    EXPECT_EQ(ReadUntil(next, "board> "), kBanner);
+}
+
+}  // namespace

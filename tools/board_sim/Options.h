@@ -1,0 +1,17 @@
+// Command-line options of kestrel2-board-sim.
+#pragma once
+
+#include <string>
+
+struct SimOptions {
+    std::string address = "127.0.0.1";
+    int port = 30023;  // 0 lets the system pick a free port
+    int board = 0;
+    std::string stateDir;  // empty: taken from the environment, see StateDirectory()
+    bool help = false;
+};
+
+// Fills `options` from argv; on a bad or unknown option returns false with `error` set.
+bool ParseOptions(int argc, char** argv, SimOptions& options, std::string& error);
+
+const char* UsageText();
