@@ -105,7 +105,7 @@ int CKestrelApp::ClaimInstanceSlot(int board) {
     char name[32];
     std::snprintf(name, sizeof name, "%s%d", "Kestrel Object", board);
     m_strSlotTableName = name;
-    const int slot = m_services.slots.Claim(m_strSlotTableName);
+    const int slot = m_services.slotTable.Claim(m_strSlotTableName);
     if (slot < 0) return -1;
     m_nSlot = slot;
     return 0;
@@ -113,7 +113,7 @@ int CKestrelApp::ClaimInstanceSlot(int board) {
 
 void CKestrelApp::ReleaseInstanceSlot() {
     if (m_nSlot < 0) return;
-    m_services.slots.Release();
+    m_services.slotTable.Release();
     m_nSlot = -1;
 }
 

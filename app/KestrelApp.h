@@ -21,7 +21,7 @@ struct CAppServices {
     IPlatform& platform;
     CResources& resources;
     CRegistry& registry;
-    CSlotTable& slots;
+    CSlotTable& slotTable;
     CBoardLibrary& board;
     // Loads the English resource library; null when it is not installed.
     std::function<const KestrelResourceTable*()> loadEnglish;

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string KeyPath(const char* below) { return std::string(kBaseKey) + "\\" + below; }
+std::string KeyPath(const std::string& below) { return std::string(kBaseKey) + "\\" + below; }
 
 }  // namespace
 
@@ -20,8 +20,7 @@ void CKestrelApp::ReadSystemValues() {
     if (reg.QueryDword(HKEY_LOCAL_MACHINE, kBaseKey, "User", user) && user != 0) m_hRootKey = HKEY_CURRENT_USER;
 
     for (int n = 0; n < 16; ++n) {
-        char device[32];
-        std::snprintf(device, sizeof device, "%sDevice%d", (std::string(kBaseKey) + "\\").c_str(), n);
+        const std::string device = KeyPath("Device" + std::to_string(n));
         if (!reg.KeyExists(HKEY_LOCAL_MACHINE, device)) continue;
         int start = 0;
         reg.QueryDword(HKEY_LOCAL_MACHINE, device, "start", start);

@@ -10,14 +10,14 @@ class AppFixture {
 public:
     AppFixture()
         : registry(dir.Path() + "/machine.reg", dir.Path() + "/user.reg"),
-          slots(dir.Path() + "/slots"),
-          app(CAppServices{platform, resources, registry, slots, board, nullptr}) {}
+          slotTable(dir.Path() + "/slots"),
+          app(CAppServices{platform, resources, registry, slotTable, board, nullptr}) {}
 
     ScratchDir dir;
     CHeadlessPlatform platform;
     CResources resources;
     CRegistry registry;
-    CSlotTable slots;
+    CSlotTable slotTable;
     CBoardLibrary board;
     CKestrelApp app;
 };

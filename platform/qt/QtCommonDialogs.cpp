@@ -63,7 +63,7 @@ bool CQtCommonDialogs::ChooseFont(LOGFONTA& lf, int& pointSizeTenths, COLORREF& 
 
     LOGFONTA result{};
     // A face that stands for another family ("FixedSys") stays as it was when kept.
-    if (chosen.family() == family)
+    if (chosen.family().compare(family, Qt::CaseInsensitive) == 0)
         SetFaceName(result, std::string(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
     else
         SetFaceName(result, ToCp932(chosen.family()));

@@ -1,16 +1,36 @@
 #include "platform/qt/QtFrameWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
 #include <QLayout>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QShortcut>
 #include <QStatusBar>
 
 #include "platform/Cp932.h"
+#include "platform/qt/PaletteImage.h"
 
 namespace {
 
 constexpr int kPaneWidths[] = {0, 70, 50};  // the first pane stretches
 constexpr int kSizeMoveSettleMs = 300;
+constexpr int kIdleUpdateMs = 200;
+constexpr UINT kIdleMessage = 57345;
+
+int QtKey(UINT vk) {
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return static_cast<int>(vk);
+    if (vk >= VK_F1 && vk <= VK_F12) return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
+    switch (vk) {
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_BACK: return Qt::Key_Backspace;
+    default: return 0;
+    }
+}
+
 
 }  // namespace
 
@@ -37,6 +57,11 @@ CQtFrameWindow::CQtFrameWindow(CFrameWnd& frame, CWnd& view, CQtPaintScheduler& 
         }
         m_frame.OnExitSizeMove();
     });
+    m_idleUpdate.setInterval(kIdleUpdateMs);
+    connect(&m_idleUpdate, &QTimer::timeout, this, [this] {
+        if (m_toolBar) UpdateActions(m_toolBar->actions());
+    });
+    m_idleUpdate.start();
     m_frame.AttachPort(this);
 }
 
@@ -81,6 +106,104 @@ void CQtFrameWindow::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
     m_view->SyncSize();
     if ((flags & SWP_SHOWWINDOW) && !isVisible()) show();
     m_bPlacing = false;
+}
+
+QString CQtFrameWindow::CommandText(UINT id, bool tooltip) const {
+    const QString text = QString::fromStdString(Utf8FromCp932(m_frame.GetMessageString(id)));
+    const qsizetype newline = text.indexOf('\n');
+    if (newline < 0) return tooltip ? QString() : text;
+    return tooltip ? text.mid(newline + 1) : text.left(newline);
+}
+
+void CQtFrameWindow::ShowIdleText() { m_panes[0]->setText(CommandText(kIdleMessage, false)); }
+
+QAction* CQtFrameWindow::MakeAction(UINT id, const QString& text, QObject* owner) {
+    auto* action = new QAction(text, owner);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { m_frame.OnCommand(id); });
+    connect(action, &QAction::hovered, this, [this, id] { m_panes[0]->setText(CommandText(id, false)); });
+    return action;
+}
+
+void CQtFrameWindow::UpdateActions(const QList<QAction*>& actions) {
+    for (QAction* action : actions) {
+        if (action->isSeparator() || action->menu() || !action->data().isValid()) continue;
+        CCmdUI ui;
+        ui.id = action->data().toUInt();
+        const bool handled = m_frame.OnUpdateCommand(ui);
+        action->setEnabled(handled && ui.enabled);
+        action->setCheckable(ui.checked || action->isCheckable());
+        action->setChecked(ui.checked);
+    }
+}
+
+void CQtFrameWindow::FillMenu(QMenu* menu, const std::vector<CMenuItem>& items) {
+    for (const CMenuItem& item : items) {
+        if (item.popup) {
+            QMenu* sub = menu->addMenu(QString::fromStdString(item.text));
+            FillMenu(sub, item.children);
+        } else if (item.IsSeparator()) {
+            menu->addSeparator();
+        } else {
+            menu->addAction(MakeAction(item.id, QString::fromStdString(item.text), menu));
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateActions(menu->actions()); });
+    connect(menu, &QMenu::aboutToHide, this, [this] { ShowIdleText(); });
+}
+
+void CQtFrameWindow::SetMenu(const CMenu& menu) {
+    menuBar()->clear();
+    for (const CMenuItem& top : menu.Items()) {
+        if (!top.popup) continue;
+        FillMenu(menuBar()->addMenu(QString::fromStdString(top.text)), top.children);
+    }
+}
+
+void CQtFrameWindow::SetToolBar(const std::vector<UINT>& buttons, const CToolBarImage& image) {
+    if (!m_toolBar) {
+        m_toolBar = addToolBar(QString());
+        m_toolBar->setMovable(true);
+        m_toolBar->setIconSize(QSize(image.height, image.height));
+    }
+    m_toolBar->clear();
+    const QImage strip = PaletteImage(image);
+    int picture = 0;
+    for (UINT id : buttons) {
+        if (id == 0) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = MakeAction(id, CommandText(id, true), m_toolBar);
+        action->setToolTip(CommandText(id, true));
+        action->setIcon(QIcon(QPixmap::fromImage(strip.copy(picture * image.height, 0, image.height, image.height))));
+        m_toolBar->addAction(action);
+        ++picture;
+    }
+    UpdateActions(m_toolBar->actions());
+}
+
+void CQtFrameWindow::SetAccelerators(const std::vector<CAccelerator>& accelerators) {
+    for (const CAccelerator& a : accelerators) {
+        const int key = QtKey(a.key);
+        if (key == 0) continue;
+        int modifiers = 0;
+        if (a.ctrl) modifiers |= Qt::CTRL;
+        if (a.shift) modifiers |= Qt::SHIFT;
+        if (a.alt) modifiers |= Qt::ALT;
+        auto* shortcut = new QShortcut(QKeySequence(key | modifiers), this);
+        const UINT command = a.command;
+        connect(shortcut, &QShortcut::activated, this, [this, command] {
+            CCmdUI ui;
+            ui.id = command;
+            if (m_frame.OnUpdateCommand(ui) && ui.enabled) m_frame.OnCommand(command);
+        });
+    }
+}
+
+void CQtFrameWindow::ShowWindow() {
+    show();
+    ShowIdleText();
 }
 
 void CQtFrameWindow::DestroyWindow() {

@@ -1,11 +1,15 @@
-// A main frame window of the Qt backend: the view in the middle and a status bar of
-// three panes (the first stretches, then 70 and 50 pixels). The frame's outer rectangle
-// includes the window manager's decorations once they are known.
+// A main frame window of the Qt backend: menu bar, toolbar, the view in the middle and a
+// status bar of three panes (the first stretches, then 70 and 50 pixels). Commands go to
+// the frame's OnCommand; their enabled and checked states are asked before a menu opens
+// and at idle time for the toolbar. The frame's outer rectangle includes the window
+// manager's decorations once they are known.
 #pragma once
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
+#include <QToolBar>
+#include <map>
 #include <vector>
 
 #include "platform/FrameWnd.h"
@@ -24,6 +28,10 @@ public:
     std::string GetPaneText(int pane) const override;
     CRect GetWindowRect() const override;
     void SetWindowPos(int x, int y, int cx, int cy, UINT flags) override;
+    void SetMenu(const CMenu& menu) override;
+    void SetToolBar(const std::vector<UINT>& buttons, const CToolBarImage& image) override;
+    void SetAccelerators(const std::vector<CAccelerator>& accelerators) override;
+    void ShowWindow() override;
     void DestroyWindow() override;
 
 protected:
@@ -33,11 +41,19 @@ protected:
 
 private:
     QSize Decorations() const;
+    void FillMenu(QMenu* menu, const std::vector<CMenuItem>& items);
+    QAction* MakeAction(UINT id, const QString& text, QObject* owner);
+    void UpdateActions(const QList<QAction*>& actions);
+    // The prompt (before "\n") or the tooltip (after it) of a command.
+    QString CommandText(UINT id, bool tooltip) const;
+    void ShowIdleText();
 
     CFrameWnd& m_frame;
     CWnd& m_viewWnd;
     CQtViewWidget* m_view;
     std::vector<QLabel*> m_panes;
+    QToolBar* m_toolBar = nullptr;
+    QTimer m_idleUpdate;
     bool m_bDestroying = false;
     bool m_bPlacing = false;
     // A user's move or resize has ended when no further one follows for a moment.

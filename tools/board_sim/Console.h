@@ -26,7 +26,7 @@ enum class ConsoleEnd { None, Drop, Abort, Silent };
 
 class ConsoleSession {
 public:
-    // Queues the banner and the first prompt.
+    // Queues the banner and the first prompt. `config` must outlive the session.
     explicit ConsoleSession(const ConsoleConfig& config);
 
     // Takes received bytes and works through them as far as the output queue allows.

@@ -12,6 +12,7 @@
 
 class BoardServer {
 public:
+    // `config` must outlive the server.
     explicit BoardServer(const ConsoleConfig& config);
     ~BoardServer();
     BoardServer(const BoardServer&) = delete;
