@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Kestrel2 needs that are missing.
+#   install-deps.sh build   what building the program and its tests needs
+#   install-deps.sh run     build + what the demo run needs (virtual X server, fonts, tools)
+#   install-deps.sh test    build + what the test suite needs (virtual X server, clang for fuzzing)
+set -euo pipefail
+
+build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libx11-dev libgtest-dev libgmock-dev
+       libbenchmark-dev fonts-noto-cjk)
+run=(xvfb xauth openbox xdotool imagemagick x11-utils)
+test=(xvfb xauth openbox x11-utils clang libclang-rt-dev)
+
+want=("${build[@]}")
+case "${1:-build}" in
+  build) ;;
+  run) want+=("${run[@]}") ;;
+  test) want+=("${test[@]}") ;;
+  *) echo "usage: $0 [build|run|test]" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
