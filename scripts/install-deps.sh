@@ -5,7 +5,7 @@
 #   install-deps.sh test    build + what the test suite needs (virtual X server, clang for fuzzing)
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libx11-dev libgtest-dev libgmock-dev
+build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libx11-dev libxcb1-dev libgtest-dev libgmock-dev
        libbenchmark-dev fonts-noto-cjk)
 run=(xvfb xauth openbox xdotool imagemagick x11-utils)
 test=(xvfb xauth openbox x11-utils clang libclang-rt-dev)
