@@ -335,7 +335,7 @@ protected:
     void SetUp() override {
         m_ip.show();
         m_ip.activateWindow();
-        QApplication::setActiveWindow(&m_ip);
+        QCoreApplication::processEvents();
         m_ip.setFocus();
         ASSERT_EQ(QApplication::focusWidget(), m_ip.Field(0));
     }

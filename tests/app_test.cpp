@@ -1,0 +1,414 @@
+// Start-up: the settings store's schema, board enumeration and choice, instance slots,
+// the first-run address prompt, the main frame's menu, update rules and title, the
+// window geometry and the settings handed back at exit.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "AppFixture.h"
+#include "LoopbackServer.h"
+#include "frame/MainFrame.h"
+#include "platform/ResourceLibrary.h"
+#include "terminal/KestrelView.h"
+
+namespace {
+
+const std::string kBase = "SOFTWARE\\BRAMBLE\\HALCYONX";
+const std::string kInstances = kBase + "\\TOOLS\\Kestrel2\\";
+
+class StartUpTest : public ::testing::Test {
+protected:
+    std::unique_ptr<AppFixture> f = std::make_unique<AppFixture>();
+
+    // Writes the machine-wide file and makes the store read it.
+    void Machine(const std::string& keys) {
+        std::ofstream(f->dir.Path() + "/machine.reg") << "REGEDIT4\n\n" << keys;
+        f->registry.Reload();
+    }
+    void Device(int n, int start, const std::string& ipaddr = "127.0.0.1") {
+        std::string text = "[HKEY_LOCAL_MACHINE\\" + kBase + "\\Device" + std::to_string(n) + "]\n\"start\"=dword:0000000" +
+                           std::to_string(start) + "\n";
+        if (!ipaddr.empty()) text += "\"ipaddr\"=\"" + ipaddr + "\"\n";
+        m_devices += text + "\n";
+        Machine(m_devices);
+    }
+    int Dword(const std::string& key, const std::string& name, int fallback = -999) {
+        f->registry.Reload();
+        int value = fallback;
+        f->registry.QueryDword(f->app.m_hRootKey, kInstances + key, name, value);
+        return value;
+    }
+    std::string Text(const std::string& key, const std::string& name) {
+        f->registry.Reload();
+        char buffer[256] = "<missing>";
+        f->registry.QueryString(f->app.m_hRootKey, kInstances + key, name, buffer, sizeof buffer);
+        return buffer;
+    }
+    CHeadlessDialogs& Dialogs() { return f->platform.DialogBoxes(); }
+
+    std::string m_devices;
+};
+
+TEST_F(StartUpTest, NoBoardIsNetworkModeAndTheFirstRunAsksForTheAddress) {
+    Device(0, 0);  // listed but not started
+    Dialogs().ScriptNext(134, [](CHeadlessDialog& d) {
+        EXPECT_EQ(d.Caption(), "IPアドレス設定");
+        EXPECT_EQ(d.Address(1015), 0xC0A800CDu);  // the default 192.168.0.205
+        EXPECT_EQ(d.Text(1014), "30023");
+        d.EnterAddress(1015, 0x7F000001);
+        d.Click(IDOK);
+    });
+    ASSERT_TRUE(f->app.LoadSettings());
+    EXPECT_EQ(f->app.m_nBoardNo, -1);
+    EXPECT_EQ(f->app.m_nSlot, 0);
+    EXPECT_EQ(f->app.m_strInstanceKey, "X000N00");
+    EXPECT_STREQ(f->app.m_settings.m_szIPAddress, "127.0.0.1");
+    f->app.SaveSettings();
+    EXPECT_EQ(Text("X000N00", "IPADR"), "127.0.0.1");
+    EXPECT_EQ(Dword("X000N00", "PORT"), 30023);
+}
+
+TEST_F(StartUpTest, CancelledFirstRunPromptEndsWithoutSavingAndFreesTheSlot) {
+    EXPECT_FALSE(f->app.InitInstance());
+    EXPECT_EQ(f->app.m_strInstanceKey, "");
+    f->app.ExitInstance();
+    EXPECT_TRUE(f->platform.Boxes().Boxes().empty());
+    EXPECT_FALSE(f->registry.KeyExists(HKEY_LOCAL_MACHINE, kInstances + "X000N00"));
+    CSlotTable other(f->dir.Path() + "/slots");
+    EXPECT_EQ(other.Claim("Kestrel Object-1"), 0);
+}
+
+TEST_F(StartUpTest, OneBoardIsTakenWithoutDialogAndSecondInstanceGetsTheNextSlot) {
+    Device(3, 1, "10.0.0.7");
+    ASSERT_TRUE(f->app.LoadSettings());
+    EXPECT_TRUE(Dialogs().Opened().empty());
+    EXPECT_EQ(f->app.m_strInstanceKey, "U003N00");
+    EXPECT_STREQ(f->app.m_settings.m_szIPAddress, "10.0.0.7");
+    AppFixture second;
+    CRegistry registry(f->dir.Path() + "/machine.reg", f->dir.Path() + "/user.reg");
+    CSlotTable slots(f->dir.Path() + "/slots");
+    CKestrelApp app(CAppServices{second.platform, second.resources, registry, slots, second.board, nullptr});
+    ASSERT_TRUE(app.LoadSettings());
+    EXPECT_EQ(app.m_strInstanceKey, "U003N01");
+}
+
+TEST_F(StartUpTest, SeveralBoardsAreChosenInTheBoardDialog) {
+    Device(1, 1, "10.0.0.1");
+    Device(2, 0, "10.0.0.2");
+    Device(4, 1, "10.0.0.4");
+    Dialogs().ScriptNext(136, [](CHeadlessDialog& d) {
+        EXPECT_EQ(d.Caption(), "ボード番号設定");
+        EXPECT_EQ(d.Items(1019), (std::vector<std::string>{"ボード#1 : 10.0.0.1", "ボード#4 : 10.0.0.4"}));
+        EXPECT_EQ(d.CurSel(1019), 0);
+        d.Select(1019, 1);
+        d.Click(IDOK);
+    });
+    ASSERT_TRUE(f->app.LoadSettings());
+    EXPECT_EQ(f->app.m_nBoardNo, 4);
+    EXPECT_EQ(f->app.m_strInstanceKey, "U004N00");
+    EXPECT_STREQ(f->app.m_settings.m_szIPAddress, "10.0.0.4");
+}
+
+TEST_F(StartUpTest, BoardDialogWithoutSelectionSaysSoAndCancelEnds) {
+    Device(1, 1);
+    Device(4, 1);
+    Dialogs().ScriptNext(136, [](CHeadlessDialog& d) {
+        d.Select(1019, -1);
+        d.Click(IDOK);
+        EXPECT_FALSE(d.HasEnded());
+        d.Click(IDCANCEL);
+    });
+    EXPECT_FALSE(f->app.InitInstance());
+    f->app.ExitInstance();
+    const auto boxes = f->platform.Boxes().Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "ボード番号が不正です");
+    EXPECT_EQ(boxes[0].type, MB_ICONERROR | MB_OK);
+    EXPECT_EQ(f->app.m_nSlot, -1);
+}
+
+TEST_F(StartUpTest, BoardWithoutAddressGetsAnEmptyAddress) {
+    Device(5, 1, "");
+    ASSERT_TRUE(f->app.LoadSettings());
+    EXPECT_STREQ(f->app.m_settings.m_szIPAddress, "");
+}
+
+TEST_F(StartUpTest, InstanceValuesFollowTheLowerBoundsAndTypes) {
+    Device(0, 1);
+    Machine(m_devices + "[HKEY_LOCAL_MACHINE\\" + kInstances + "U000N00]\n"
+            "\"W\"=dword:00000000\n\"H\"=dword:fffffffb\n\"SX\"=dword:ffff8300\n\"SY\"=dword:00000010\n"
+            "\"BFXSZ\"=dword:00000000\n\"BFYSZ\"=\"600\"\n\"RSVNUM\"=dword:00000003\n"
+            "\"FTYPE\"=\"" + std::string(64, 'x') + "\"\n\"tc_ipaddr\"=\"10.9.8.7\"\n"
+            "\"IPADR\"=\"10.1.1.1\"\n\"PORT\"=dword:00000000\n\"LOAD\"=dword:00000001\n");
+    ASSERT_TRUE(f->app.LoadSettings());
+    const CSettingsRecord& s = f->app.m_settings;
+    EXPECT_EQ(s.m_nClientWidth, 480);   // 0 is below 1
+    EXPECT_EQ(s.m_nClientHeight, 520);  // -5
+    EXPECT_EQ(s.m_nWindowX, 0);         // -32000
+    EXPECT_EQ(s.m_nWindowY, 16);
+    EXPECT_EQ(s.m_nColumns, 100);
+    EXPECT_EQ(s.m_nMaxLines, 500);  // a string where a number belongs keeps the default
+    EXPECT_EQ(s.m_nHistoryMax, 3);
+    EXPECT_STREQ(s.m_szFontFace, "Terminal");  // 64 characters do not fit
+    EXPECT_STREQ(s.m_szTcIPAddress, "10.9.8.7");
+    EXPECT_STREQ(s.m_szIPAddress, "127.0.0.1");  // board mode: from the Device key
+    EXPECT_EQ(s.m_nPort, 30023);
+    EXPECT_EQ(s.m_nLoad, 1);
+}
+
+TEST_F(StartUpTest, NetworkPortZeroReadsAsDefault) {
+    Machine("[HKEY_LOCAL_MACHINE\\" + kInstances + "X000N00]\n\"PORT\"=dword:00000000\n\"IPADR\"=\"127.0.0.1\"\n");
+    ASSERT_TRUE(f->app.LoadSettings());
+    EXPECT_EQ(f->app.m_settings.m_nPort, 30023);
+    EXPECT_TRUE(Dialogs().Opened().empty());  // the key exists: no prompt
+}
+
+TEST_F(StartUpTest, ExitWritesSeventeenValuesInBoardModeAndNineteenInNetworkMode) {
+    struct Case {
+        bool board;
+        const char* key;
+        size_t count;
+    };
+    for (Case c : {Case{true, "U000N00", 17}, Case{false, "X000N00", 19}}) {
+        f = std::make_unique<AppFixture>();
+        m_devices.clear();
+        if (c.board) Device(0, 1);
+        Machine(m_devices + "[HKEY_LOCAL_MACHINE\\" + kInstances + c.key + "]\n\"LOAD\"=dword:00000001\n"
+                "\"IPADR\"=\"127.0.0.1\"\n\"FTYPE\"=\"\"\n");
+        ASSERT_TRUE(f->app.LoadSettings());
+        f->app.SaveSettings();
+        std::ifstream in(f->dir.Path() + "/user.reg");
+        std::string line;
+        size_t values = 0;
+        bool inKey = false;
+        bool load = false;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line[0] == '[') inKey = line.find(c.key) != std::string::npos;
+            else if (inKey && !line.empty() && line[0] == '"') ++values;
+            load = load || line.find("\"LOAD\"") != std::string::npos;
+        }
+        EXPECT_EQ(values, c.count) << c.key;
+        EXPECT_FALSE(load);  // never written
+        EXPECT_EQ(Text(c.key, "FTYPE"), "Terminal");
+    }
+}
+
+TEST_F(StartUpTest, UserNonzeroKeepsInstanceKeysUnderTheCurrentUser) {
+    Machine("[HKEY_LOCAL_MACHINE\\" + kBase + "]\n\"User\"=dword:00000001\n"
+            "[HKEY_CURRENT_USER\\" + kInstances + "X000N00]\n\"IPADR\"=\"127.0.0.2\"\n"
+            "[HKEY_LOCAL_MACHINE\\" + kBase + "\\TOOLS\\Kestrel2]\n\"Lang\"=dword:00000001\n");
+    ASSERT_TRUE(f->app.LoadSettings());
+    EXPECT_EQ(f->app.m_hRootKey, HKEY_CURRENT_USER);
+    EXPECT_STREQ(f->app.m_settings.m_szIPAddress, "127.0.0.2");
+    EXPECT_EQ(f->app.m_settings.m_nFontSize, 9);  // Lang 1 without FSIZE
+    f->app.SaveSettings();
+    f->registry.Reload();
+    EXPECT_TRUE(f->registry.KeyExists(HKEY_CURRENT_USER, kInstances + "X000N00"));
+    EXPECT_FALSE(f->registry.KeyExists(HKEY_LOCAL_MACHINE, kInstances + "X000N00"));
+}
+
+// Real processes: the children run the start-up and the end of the program at once.
+TEST_F(StartUpTest, SixteenInstancesGetDistinctSlotsTheSeventeenthEndsAndAllKeysSurviveTheirExit) {
+    Device(2, 1);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 17; ++i) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            char byte;
+            if (::read(go[0], &byte, 1) != 0) _exit(3);  // wait until the parent closes the pipe
+            AppFixture local;
+            CRegistry registry(f->dir.Path() + "/machine.reg", f->dir.Path() + "/user.reg");
+            CSlotTable slots(f->dir.Path() + "/slots");
+            CKestrelApp app(CAppServices{local.platform, local.resources, registry, slots, local.board, nullptr});
+            if (!app.LoadSettings()) _exit(local.platform.Boxes().Boxes().empty() ? 17 : 4);
+            ::usleep(300000);  // all hold their slots at the same time
+            app.m_settings.m_nFontSize = 20 + app.m_nSlot;
+            app.ExitInstance();
+            _exit(app.m_strInstanceKey.size() == 7 ? 0 : 5);
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    int ended = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 17) ++ended;
+        else EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_EQ(ended, 1);
+    for (int slot = 0; slot < 16; ++slot) {
+        char key[16];
+        std::snprintf(key, sizeof key, "U002N%02d", slot);
+        EXPECT_EQ(Dword(key, "FSIZE"), 20 + slot) << key;
+    }
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    void Create() {
+        frame = std::make_unique<CMainFrame>(f.app);
+        view = std::make_unique<CKestrelView>(f.app);
+        frame->SetActiveView(view.get());
+        view->SetParentFrame(frame.get());
+        ASSERT_TRUE(f.platform.CreateMainWindow(*frame, *view));
+        ASSERT_EQ(frame->OnCreate(), 0);
+    }
+    CHeadlessFrame& Window() { return *f.platform.MainWindow(); }
+
+    AppFixture f;
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CKestrelView> view;
+};
+
+std::string PrunedMenu(const char* file, const char* edit, const char* log) {
+    return std::string(file) + "{" + log + "{32777,32778,-,32779,-,32812},-,57665}," + edit +
+           "{57634,57637,-,32783,32806},";
+}
+
+TEST_F(FrameTest, MenuIsPrunedTheSameWayInBothLanguages) {
+    std::snprintf(f.app.m_szLatticeExe, sizeof f.app.m_szLatticeExe, "LATTICE.EXE");
+    std::snprintf(f.app.m_szStowageExe, sizeof f.app.m_szStowageExe, "stowage.exe");
+    Create();
+    EXPECT_EQ(Window().Menu().Describe(),
+              PrunedMenu("ファイル(&F)", "編集(&E)", "ログ(&L)") +
+                  "機能(&N){32810,32814,32816,32817},設定(&S){32808,32789,32790,32791},ヘルプ(&H){57664}");
+    EXPECT_EQ(Window().ToolBarButtons(),
+              (std::vector<UINT>{32777, 32778, 32779, 0, 32783, 32806, 0, 32808, 32789, 32790, 32791}));
+    EXPECT_EQ(Window().GetPaneText(1), "Disconnected");
+    EXPECT_EQ(Window().GetPaneText(2), " -----");
+}
+
+TEST_F(FrameTest, EnglishLibraryGivesTheSameLayout) {
+    const char* dir = std::getenv("KESTREL2_LIB_DIR");
+    ASSERT_NE(dir, nullptr);
+    ::setenv("KESTREL2_RESOURCE_DIR", dir, 1);
+    f.app.m_nLang = 1;
+    CAppServices services{f.platform, f.resources, f.registry, f.slotTable, f.board,
+                          [] { return LoadResourceLibrary("libkestrel_res_eng.so"); }};
+    CKestrelApp english(services);
+    english.m_nLang = 1;
+    frame = std::make_unique<CMainFrame>(english);
+    view = std::make_unique<CKestrelView>(english);
+    frame->SetActiveView(view.get());
+    ASSERT_TRUE(f.platform.CreateMainWindow(*frame, *view));
+    ASSERT_EQ(frame->OnCreate(), 0);
+    ::unsetenv("KESTREL2_RESOURCE_DIR");
+    EXPECT_EQ(Window().Menu().Describe(), PrunedMenu("&File", "&Edit", "&Log") +
+                                              "F&unctions{32810,32816},&Settings{32808,32789,32790,32791},&Help{57664}");
+    EXPECT_EQ(f.resources.LoadString(112), "The line was disconnected! Reconnect?");
+}
+
+TEST_F(FrameTest, ToolItemsStayOnlyForTheirExactNames) {
+    struct Case {
+        const char* lattice;
+        const char* stowage;
+        bool keepLattice;
+        bool keepStowage;
+    };
+    for (Case c : {Case{"Lattice", "Stowage.exe", true, true}, Case{"Lattice2.exe", "Stowage", false, false},
+                   Case{"", "", false, false}}) {
+        std::snprintf(f.app.m_szLatticeExe, sizeof f.app.m_szLatticeExe, "%s", c.lattice);
+        std::snprintf(f.app.m_szStowageExe, sizeof f.app.m_szStowageExe, "%s", c.stowage);
+        Create();
+        const std::string menu = Window().Menu().Describe();
+        EXPECT_EQ(menu.find("32814") != std::string::npos, c.keepLattice) << c.lattice;
+        EXPECT_EQ(menu.find("32817") != std::string::npos, c.keepStowage) << c.stowage;
+    }
+}
+
+TEST_F(FrameTest, UpdateRulesFollowLoggingAndTheAttachedBoard) {
+    Create();
+    // No board library: no board is attached.
+    for (UINT id : {32810u, 32814u, 32817u}) EXPECT_FALSE(Window().CommandState(id).enabled) << id;
+    EXPECT_FALSE(Window().CommandState(32777).checked);
+    EXPECT_TRUE(Window().CommandState(32778).checked);
+    EXPECT_TRUE(Window().CommandState(32812).enabled);
+    EXPECT_FALSE(Window().CommandState(57643).enabled);  // Undo has no handler
+    frame->m_bLogging = 1;
+    EXPECT_TRUE(Window().CommandState(32777).checked);
+    EXPECT_FALSE(Window().CommandState(32778).checked);
+    EXPECT_FALSE(Window().CommandState(32812).enabled);
+    EXPECT_TRUE(Window().CommandState(32778).enabled);
+    frame->m_bLogging = 0;
+}
+
+TEST_F(FrameTest, TitleShowsTheAddressAndTheSlotPlusOne) {
+    Create();
+    f.app.m_nSlot = 0;
+    std::snprintf(view->m_szIPAddress, sizeof view->m_szIPAddress, "10.1.2.3");
+    frame->UpdateTitle();
+    EXPECT_EQ(Window().GetWindowText(), "Kestrel2 [10.1.2.3 (1)]");
+}
+
+TEST_F(FrameTest, ResizeGivesTheExactClientAreaAndUserResizesSnapToCells) {
+    Create();
+    view->OnCreate();
+    view->CreateTerminalFont();
+    view->ResizeFrameToClient(30, 40, 480, 520);
+    EXPECT_EQ(view->GetClientRect(), (CRect{0, 0, 480, 520}));
+    EXPECT_EQ(Window().GetWindowRect().left, 30);
+    EXPECT_EQ(Window().GetWindowRect().top, 40);
+    EXPECT_TRUE(Window().IsVisible());
+
+    struct Case {
+        int width;
+        int height;
+        int expectWidth;
+        int expectHeight;
+    };
+    for (Case c : {Case{487, 520, 488, 528}, Case{480, 512, 480, 512}}) {
+        view->ResizeFrameToClient(100, 50, c.width, c.height);  // as a user's resize leaves it
+        frame->OnExitSizeMove();
+        EXPECT_EQ(view->GetClientRect(), (CRect{0, 0, c.expectWidth, c.expectHeight}));
+        EXPECT_EQ(Window().GetWindowRect().left, 100);
+    }
+}
+
+TEST_F(FrameTest, DestructionHandsTheGeometryAndSettingsBack) {
+    Create();
+    view->OnCreate();
+    view->CreateTerminalFont();
+    view->ResizeFrameToClient(12, 34, 487, 500);
+    view->m_nMaxLines = 777;
+    std::snprintf(view->m_szFontFace, sizeof view->m_szFontFace, "MS Gothic");
+    view->m_nWindowX = 999;  // the view's own copy is not handed back
+    Window().DestroyWindow();
+    const CSettingsRecord& s = f.app.m_settings;
+    EXPECT_EQ(s.m_nWindowX, 12);
+    EXPECT_EQ(s.m_nWindowY, 34);
+    EXPECT_EQ(s.m_nClientWidth, 488);
+    EXPECT_EQ(s.m_nClientHeight, 512);
+    EXPECT_EQ(s.m_nMaxLines, 777);
+    EXPECT_STREQ(s.m_szFontFace, "MS Gothic");
+}
+
+TEST_F(FrameTest, StartUpConnectsToTheBoardAndTitlesTheWindow) {
+    LoopbackServer server;
+    std::ofstream(f.dir.Path() + "/machine.reg")
+        << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" << kInstances << "X000N00]\n\"IPADR\"=\"127.0.0.1\"\n\"PORT\"=dword:"
+        << std::hex << std::setw(8) << std::setfill('0') << server.Port() << "\n";
+    f.registry.Reload();
+    ASSERT_TRUE(f.app.InitInstance());
+    EXPECT_EQ(Window().GetWindowText(), "Kestrel2 [127.0.0.1 (1)]");
+    EXPECT_EQ(Window().GetPaneText(1), "Connecting...");
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(f.platform.Loop().PumpUntil([&] { return Window().GetPaneText(1) == "Connected"; }));
+    EXPECT_EQ(f.app.GetView()->GetClientRect(), (CRect{0, 0, 480, 520}));
+    f.app.GetMainFrame()->OnClose();
+    EXPECT_TRUE(Window().IsDestroyed());
+    f.app.ExitInstance();
+    f.registry.Reload();
+    int port = 0;
+    EXPECT_TRUE(f.registry.QueryDword(HKEY_LOCAL_MACHINE, kInstances + "X000N00", "PORT", port));
+    EXPECT_EQ(port, server.Port());
+}
+
+}  // namespace
