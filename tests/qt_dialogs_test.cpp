@@ -593,7 +593,7 @@ void WhenShown(std::function<void(T&)> act, int attemptsLeft = 100) {
 
 struct FilterCase {
     const char* name;
-    const char* windows;
+    const char* given;
     const char* qt;
 };
 
@@ -607,7 +607,7 @@ const FilterCase kFilterCases[] = {
 class FilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(FilterTest, BecomesQtNameFilters) {
-    EXPECT_EQ(QtNameFilter(QString::fromUtf8(GetParam().windows)), QString::fromUtf8(GetParam().qt));
+    EXPECT_EQ(QtNameFilter(QString::fromUtf8(GetParam().given)), QString::fromUtf8(GetParam().qt));
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonDialogs, FilterTest, ::testing::ValuesIn(kFilterCases),

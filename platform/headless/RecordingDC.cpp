@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/CellLayout.h"
 #include "platform/Cp932.h"
 
 namespace {
@@ -42,12 +43,20 @@ const IFont* CRecordingDC::SelectFont(const IFont* font) {
     return old;
 }
 
-void CRecordingDC::TextOutCells(int x, int y, const char* text, int length, int /*cellWidth*/, int /*tabStop*/,
-                                int /*tabOrigin*/) {
+void CRecordingDC::TextOutCells(int x, int y, const char* text, int length, int cellWidth, int tabStop,
+                                int tabOrigin) {
     const std::string utf8 = Utf8FromCp932(std::string_view(text, static_cast<size_t>(length)));
     const std::string pos = std::to_string(x) + "," + std::to_string(y);
     m_ops.push_back("Text(" + pos + "," + Colour(m_text) + "/" + Colour(m_bk) + "," + utf8 + ")");
     m_texts.push_back(pos + ":" + utf8);
+    LayOutCells(x, text, length, cellWidth, tabStop, tabOrigin, [&](const CCellPlacement& cell) {
+        if (cell.cells == 0) return;
+        std::string ch;
+        const char16_t c = cell.character;
+        if (c < 0x80) ch = std::string(1, static_cast<char>(c));
+        else ch = "U+" + std::to_string(c);
+        m_cells.push_back(std::to_string(cell.x) + "," + std::to_string(y) + ":" + ch);
+    });
 }
 
 std::vector<std::string> CRecordingDC::Texts() const { return m_texts; }

@@ -24,6 +24,8 @@ public:
     const std::vector<std::string>& Ops() const { return m_ops; }
     // Only the text outputs, without colours: "x,y:text".
     std::vector<std::string> Texts() const;
+    // Each character at its cell: "x,y:c" (ASCII) or "x,y:U+code" (decimal code unit).
+    const std::vector<std::string>& Cells() const { return m_cells; }
 
 private:
     CRect m_clip;
@@ -33,4 +35,5 @@ private:
     const IFont* m_font = nullptr;
     std::vector<std::string> m_ops;
     std::vector<std::string> m_texts;
+    std::vector<std::string> m_cells;
 };

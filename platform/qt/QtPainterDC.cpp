@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "platform/Cp932.h"
+#include "platform/CellLayout.h"
 #include "platform/qt/QtFonts.h"
 
 namespace {
@@ -62,31 +62,13 @@ void CQtPainterDC::TextOutCells(int x, int y, const char* text, int length, int 
 
     QString chars;
     std::vector<QPointF> positions;
-    long long cx = x;
-    for (int i = 0; i < length;) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b == '\t') {
-            const long long step = tabStop > 0 ? tabStop : cellWidth;
-            cx = tabOrigin + ((cx - tabOrigin) / step + 1) * step;
-            ++i;
-            continue;
-        }
-        char16_t ch;
-        int cells = 1;
-        if (IsLeadByte(b) && i + 1 < length) {
-            ch = Cp932CharToUtf16(b, static_cast<unsigned char>(text[i + 1]));
-            cells = 2;
-            i += 2;
-        } else {
-            ch = Cp932CharToUtf16(b, -1);
-            ++i;
-        }
-        chars.append(QChar(Visible(ch)));
-        positions.emplace_back(static_cast<qreal>(cx), baseline);
-        cx += static_cast<long long>(cells) * cellWidth;
-    }
+    const long long right = LayOutCells(x, text, length, cellWidth, tabStop, tabOrigin, [&](const CCellPlacement& cell) {
+        if (cell.cells == 0) return;  // a tab only moves on
+        chars.append(QChar(Visible(cell.character)));
+        positions.emplace_back(static_cast<qreal>(cell.x), baseline);
+    });
     // Opaque drawing: the cells take the background colour first.
-    m_painter.fillRect(QRectF(x, y, static_cast<qreal>(cx - x), height), ToQColor(m_bk));
+    m_painter.fillRect(QRectF(x, y, static_cast<qreal>(right - x), height), ToQColor(m_bk));
     if (chars.isEmpty()) return;
 
     m_painter.setPen(ToQColor(m_text));

@@ -1,0 +1,48 @@
+// A terminal connected to a test peer on 127.0.0.1: what the view sends arrives at the
+// peer, what the peer sends reaches the view when the loop is pumped.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "LoopbackServer.h"
+#include "TerminalFixture.h"
+
+class ConnectedFixture : public ::testing::Test {
+protected:
+    explicit ConnectedFixture(TerminalOptions options = {}) : t(options) {
+        std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
+        t.view->m_nPort = server.Port();
+    }
+    CHeadlessEventLoop& Loop() { return t.platform.Loop(); }
+    std::string Status() { return t.host->GetPaneText(1); }
+    void Connect() {
+        ASSERT_NE(t.view->ConnectTarget(), 0);
+        ASSERT_TRUE(server.Accept());
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    }
+    void Type(const std::string& bytes) {
+        for (unsigned char c : bytes) t.view->OnChar(c, 1, 0);
+    }
+    void Key(UINT vk) { t.view->OnKeyDown(vk, 1, 0); }
+    // Types a line and lets the peer echo it, as a board does.
+    void Enter(const std::string& line) {
+        Type(line + "\r");
+        server.Read(line.size() + 1);
+        Echo(line + "\r\n");
+    }
+    // The peer sends; the view has shown it when the loop has nothing more to do.
+    void Echo(const std::string& bytes) {
+        server.Send(bytes);
+        Loop().PumpIdle(30);
+    }
+    bool ShowsLine(int index, const std::string& text) {
+        return Loop().PumpUntil([&] {
+            return t.view->m_lines.GetSize() > index && t.view->m_lines.GetAt(index) == text;
+        }, 3000);
+    }
+
+    TerminalFixture t;
+    LoopbackServer server;
+};

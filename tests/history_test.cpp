@@ -1,0 +1,110 @@
+// The input history: what Enter records and what F3, F5 and F7 send.
+#include "ConnectedFixture.h"
+
+namespace {
+
+class History : public ConnectedFixture {
+protected:
+    void SetUp() override {
+        Connect();
+        Echo("board> ");
+    }
+    std::vector<std::string> Entries() const { return t.view->m_history; }
+    // Echoes what the terminal sent as a board's line editor does.
+    void EchoSent(const std::string& sent) {
+        std::string echo;
+        for (char c : sent) echo += c == '\b' ? std::string("\b \b") : std::string(1, c);
+        Echo(echo);
+    }
+};
+
+TEST_F(History, KeepsTheNewestEntriesWithoutRepeatingTheNewest) {
+    for (const char* line : {"a", "b", "c", "d", "e", "f"}) Enter(line);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"b", "c", "d", "e", "f"}));
+    EXPECT_EQ(t.view->m_nHistoryPos, 4);
+    for (const char* line : {"ls", "ls", "pwd", "ls"}) Enter(line);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"e", "f", "ls", "pwd", "ls"}));
+    Type("\r");  // an empty input is not recorded
+    EXPECT_EQ(Entries().back(), "ls");
+}
+
+TEST_F(History, F5WalksBackAndWrapsF3ResendsTheEntryJustEntered) {
+    for (const char* line : {"a", "b", "c"}) Enter(line);
+    Echo("board> ");
+    Key(VK_F3);
+    EXPECT_EQ(server.Read(1), "c");
+    EchoSent("c");
+    // Each recall first erases the echo of the previous one.
+    std::vector<std::string> sent;
+    for (int i = 0; i < 4; ++i) {
+        Key(VK_F5);
+        sent.push_back(server.Read(2));
+        EchoSent(sent.back());
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"\bc", "\bb", "\ba", "\bc"}));
+}
+
+TEST_F(History, RecallErasesWhatWasTypedOnTheLine) {
+    Enter("ls");
+    Echo("board> ");
+    Type("xy");
+    EchoSent(server.Read(2));
+    Key(VK_F3);
+    EXPECT_EQ(server.Read(4), "\b\bls");
+    EXPECT_EQ(t.view->m_strInputLine, "ls");
+}
+
+TEST_F(History, OtherKeysResetTheRecallPosition) {
+    for (const char* line : {"a", "b", "c"}) Enter(line);
+    Key(VK_F5);
+    Key(VK_F5);
+    EXPECT_EQ(t.view->m_nHistoryPos, 0);
+    Key(VK_LEFT);
+    EXPECT_EQ(t.view->m_nHistoryPos, 2);
+}
+
+TEST_F(History, F7ListsTheEntriesAndSendsTheChosenOne) {
+    for (const char* line : {"a", "b: c", "d"}) Enter(line);
+    Echo("board> ");
+    t.platform.DialogBoxes().ScriptNext(135, [](CHeadlessDialog& d) {
+        EXPECT_EQ(d.Caption(), "入力履歴");
+        EXPECT_EQ(d.Items(1018), (std::vector<std::string>{"1: a", "2: b: c", "3: d"}));
+        EXPECT_EQ(d.CurSel(1018), 2);
+        d.Select(1018, 1);
+        d.Click(IDOK);
+    });
+    Key(VK_F7);
+    EXPECT_EQ(server.Read(4), "b: c");
+    t.platform.DialogBoxes().ScriptNext(135, [](CHeadlessDialog& d) { d.Click(IDCANCEL); });
+    Key(VK_F7);
+    EXPECT_EQ(server.Read(1, 200), "");
+}
+
+TEST_F(History, RecallIsOffWhileTheBufferIsEmpty) {
+    Enter("a");
+    t.view->ClearBuffer();
+    Key(VK_F3);
+    EXPECT_EQ(server.Read(1, 200), "");
+}
+
+TEST_F(History, FewerEntriesKeepTheNewest) {
+    for (const char* line : {"a", "b", "c", "d", "e"}) Enter(line);
+    t.platform.DialogBoxes().ScriptNext(131, [](CHeadlessDialog& d) {
+        d.Type(1016, "2");
+        d.Click(IDOK);
+    });
+    t.view->ChangeBufferSettings();
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"d", "e"}));
+    EXPECT_EQ(t.view->m_nHistoryPos, 1);
+}
+
+TEST_F(History, PastedTextAndEnterBecomeOneEntry) {
+    Type("echo ");
+    t.platform.ClipboardText().SetSystemText("one\r\ntwo");
+    t.view->PasteText();
+    EXPECT_EQ(server.Read(13), "echo one\r\ntwo");
+    Type("\r");
+    EXPECT_EQ(Entries().back(), "echo one\r\ntwo");
+}
+
+}  // namespace
