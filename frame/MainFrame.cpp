@@ -44,9 +44,16 @@ enum : UINT {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CKestrelApp& app) : m_app(app) {}
+CMainFrame::CMainFrame(CKestrelApp& app) : m_app(app) {
+    // A completed line reaches the log file before the program next waits for input, so
+    // that no line on screen is lost if the program is killed.
+    m_nIdleHandler = app.Platform().EventLoop().AddIdleHandler([this] {
+        if (m_pLogFile) std::fflush(m_pLogFile);
+    });
+}
 
 CMainFrame::~CMainFrame() {
+    m_app.Platform().EventLoop().RemoveIdleHandler(m_nIdleHandler);
     if (m_pLogFile) std::fclose(m_pLogFile);
 }
 

@@ -69,6 +69,7 @@ private:
     CKestrelView* m_pActiveView = nullptr;
     CMenu m_menu;
     CMenu* m_pMenu = &m_menu;
+    int m_nIdleHandler = 0;
     // Posted messages check it, so none reaches a frame that is gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -11,7 +11,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,9 +19,9 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "SimulatorProcess.h"
 #include "platform/Cp932.h"
 
-extern char** environ;
 
 namespace {
 
@@ -89,39 +88,11 @@ class BoardSimTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_dir.Path().empty());
-        const char* binDir = std::getenv("KESTREL2_BIN_DIR");
-        ASSERT_NE(binDir, nullptr);
-        std::string program = std::string(binDir) + "/kestrel2-board-sim";
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args = {program, "--port", "0", "--state-dir", m_dir.Path()};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        int rc = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (rc != 0) m_pid = -1;
-        std::string line = ReadFirstLine(out[0]);
-        ::close(out[0]);
-        ASSERT_NE(m_pid, -1) << program;
-        const std::string prefix = "kestrel2-board-sim listening on 127.0.0.1:";
-        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-        m_port = std::atoi(line.c_str() + prefix.size());
-        ASSERT_GT(m_port, 0) << line;
+        ASSERT_TRUE(m_sim.Start(m_dir.Path()));
+        m_port = m_sim.Port();
     }
 
-    void TearDown() override {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        ASSERT_EQ(::waitpid(m_pid, &status, 0), m_pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    }
+    void TearDown() override { EXPECT_EQ(m_sim.Stop(), 0); }
 
     int Connect() const {
         int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -150,19 +121,8 @@ protected:
     }
 
 private:
-    static std::string ReadFirstLine(int fd) {
-        std::string line;
-        char c;
-        while (line.find('\n') == std::string::npos) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, kTimeoutMs) <= 0 || ::read(fd, &c, 1) != 1) break;
-            line += c;
-        }
-        return line;
-    }
-
     ScratchDir m_dir;
-    pid_t m_pid = -1;
+    SimulatorProcess m_sim;
     int m_port = 0;
 };
 

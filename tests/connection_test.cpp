@@ -1,41 +1,15 @@
 // The connection: connecting, receiving, sending, the reconnect prompt, the status pane
 // and the socket options, against real sockets on 127.0.0.1.
-#include <gtest/gtest.h>
-
 #include <netinet/tcp.h>
 
-#include "LoopbackServer.h"
-#include "TerminalFixture.h"
+#include "ConnectedFixture.h"
+#include "SimulatorProcess.h"
 #include "net/SockClient.h"
 #include "platform/Cp932.h"
 
 namespace {
 
-class ConnectionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
-        t.view->m_nPort = server.Port();
-    }
-    CHeadlessEventLoop& Loop() { return t.platform.Loop(); }
-    std::string Status() { return t.host->GetPaneText(1); }
-    void Connect() {
-        ASSERT_NE(t.view->ConnectTarget(), 0);
-        ASSERT_TRUE(server.Accept());
-        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
-    }
-    void Type(const std::string& bytes) {
-        for (unsigned char c : bytes) t.view->OnChar(c, 1, 0);
-    }
-    bool ShowsLine(int index, const std::string& text) {
-        return Loop().PumpUntil([&] {
-            return t.view->m_lines.GetSize() > index && t.view->m_lines.GetAt(index) == text;
-        }, 3000);
-    }
-
-    TerminalFixture t;
-    LoopbackServer server;
-};
+class ConnectionTest : public ConnectedFixture {};
 
 TEST_F(ConnectionTest, ConnectsReceivesAndShowsStatus) {
     ASSERT_NE(t.view->ConnectTarget(), 0);
@@ -220,6 +194,52 @@ TEST_F(ConnectionTest, KeepAliveSwitchSetsTheThreeOptions) {
         t.view->CloseSocket();
         Loop().PumpIdle();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The bundled board simulator as the peer.
+class SimulatorConnection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.Start(t.dir.Path()));
+        std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
+        t.view->m_nPort = sim.Port();
+    }
+    bool Shows(const std::string& text) {
+        return t.platform.Loop().PumpUntil([&] {
+            for (int i = 0; i < t.view->m_lines.GetSize(); ++i)
+                if (t.view->m_lines.GetAt(i) == text) return true;
+            return false;
+        });
+    }
+
+    TerminalFixture t;
+    SimulatorProcess sim;
+};
+
+TEST_F(SimulatorConnection, TypedCommandsComeBackAsEchoAndADropAsksToReconnect) {
+    ASSERT_NE(t.view->ConnectTarget(), 0);
+    ASSERT_TRUE(Shows("board> "));
+    for (unsigned char c : std::string("ver\r")) t.view->OnChar(c, 1, 0);
+    EXPECT_TRUE(Shows("board> ver"));
+    EXPECT_TRUE(Shows("Kestrel2 board simulator 1.0 (board 0)"));
+    t.platform.Boxes().ScriptAnswer(IDYES);
+    for (unsigned char c : std::string("drop\r")) t.view->OnChar(c, 1, 0);
+    ASSERT_TRUE(t.platform.Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
+    EXPECT_EQ(t.platform.Boxes().Boxes()[0].text, "回線が切断されました！再接続しますか？");
+    // Yes: a new connection, greeted with the banner again on a fresh line.
+    ASSERT_TRUE(t.platform.Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    EXPECT_TRUE(Shows("Kestrel2 board simulator 1.0"));
+}
+
+TEST_F(SimulatorConnection, RefusedConnectionShows144With10061) {
+    sim.Stop();
+    ASSERT_NE(t.view->ConnectTarget(), 0);
+    ASSERT_TRUE(t.platform.Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
+    EXPECT_EQ(t.platform.Boxes().Boxes()[0].text, "接続に失敗しました！(code:10061)");
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+// Selection with the mouse, the copy and the paste commands.
+#include "ConnectedFixture.h"
+#include "net/SockClient.h"
+#include "platform/headless/RecordingDC.h"
+
+namespace {
+
+using Ops = std::vector<std::string>;
+
+// Client point of cell (column, line) with 8 by 16 cells.
+CPoint At(int column, int line) { return CPoint{column * 8 + 2, line * 16 + 5}; }
+
+void Paint(TerminalFixture& t) {
+    CRecordingDC dc(t.view->GetClientRect());
+    t.view->OnEraseBkgnd(dc);
+    t.view->OnPaint(dc);
+}
+
+TEST(MouseToCell, RunOfLeadRangeBytesDecidesBySize) {
+    TerminalFixture t;
+    t.Out("\x82\x9f\x82\x9f");  // two characters whose trail bytes are in the lead range too
+    t.Out("\r");               // stores the lead-range byte held back at the end of the chunk
+    struct Case {
+        int column;
+        int expected;
+    };
+    for (Case c : {Case{3, 2}, Case{1, 0}, Case{4, 4}, Case{2, 2}, Case{9, 4}}) {
+        EXPECT_EQ(t.view->MouseToCell(At(c.column, 0)).x, c.expected) << c.column;
+    }
+}
+
+TEST(MouseToCell, BelowTheCurrentLineAndWithTheViewScrolled) {
+    TerminalFixture t;
+    t.Out("abc\r\nabcdefghij");
+    EXPECT_EQ(t.view->MouseToCell(At(2, 9)), (CPoint{2, 1}));  // below: on the current line
+    t.view->m_ptPos.x = 8 * 5;                                // scrolled five columns
+    EXPECT_EQ(t.view->MouseToCell(At(1, 1)), (CPoint{6, 1}));
+    t.view->ClearBuffer();
+    EXPECT_EQ(t.view->MouseToCell(At(4, 0)), (CPoint{0, 0}));  // nothing is read while empty
+}
+
+TEST(Selection, DragRepaintsOnlyTheChangedStripsAndCopiesCrLfText) {
+    TerminalFixture t;
+    t.Out("line0\r\nline1\r\nline2\r\nthird line\r\nfourth\r\nfifth");
+    t.view->OnLButtonDown(0, At(5, 3));
+    EXPECT_TRUE(t.Window().HasCapture());
+    t.Window().TakeOps();
+    t.view->OnMouseMove(0, At(5, 3));  // same cell: nothing
+    EXPECT_TRUE(t.Window().TakeOps().empty());
+    t.view->OnMouseMove(0, At(2, 5));
+    EXPECT_EQ(t.Window().TakeOps(), (Ops{"Invalidate(40,48,98,74)", "Invalidate(0,64,66,90)", "Invalidate(0,80,26,106)"}));
+    t.view->OnLButtonUp(0, At(2, 5));
+    EXPECT_FALSE(t.Window().HasCapture());
+    Paint(t);
+    t.view->CopySelection();
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string(" line\r\nfourth\r\nfi"));
+}
+
+TEST(Selection, PressOnASecondByteAnchorsBeforeTheCharacter) {
+    TerminalFixture t;
+    t.Out("ab\x82\xa0" "cd");
+    t.view->OnLButtonDown(0, At(3, 0));
+    t.view->OnLButtonUp(0, At(5, 0));
+    Paint(t);
+    EXPECT_EQ(t.view->m_strSelection, "\x82\xa0" "c");
+}
+
+TEST(Selection, ClickWithoutDragLeavesTheClipboardAlone) {
+    TerminalFixture t;
+    t.Out("abc");
+    t.platform.ClipboardText().SetSystemText("before");
+    t.view->OnLButtonDown(0, At(1, 0));
+    t.view->OnLButtonUp(0, At(1, 0));
+    Paint(t);
+    t.view->CopySelection();
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string("before"));
+}
+
+TEST(Selection, NewPressClearsTheOldHighlight) {
+    TerminalFixture t;
+    t.Out("abc");
+    t.view->OnLButtonDown(0, At(0, 0));
+    t.view->OnLButtonUp(0, At(2, 0));
+    t.Window().TakeOps();
+    t.view->OnLButtonDown(0, At(1, 0));
+    EXPECT_EQ(t.Window().TakeOps(), Ops{"Invalidate(all)"});
+    EXPECT_EQ(t.view->m_strSelection, "");
+}
+
+TEST(Selection, DraggingOutsideScrollsTheView) {
+    TerminalFixture t;
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "line\r\n";
+    t.Out(text);
+    t.view->OnLButtonDown(0, At(1, 10));
+    const int before = t.view->m_ptPos.y;
+    t.view->OnMouseMove(0, CPoint{10, -5});
+    EXPECT_EQ(t.view->m_ptPos.y, before - 32);  // one page: two lines
+}
+
+class Paste : public ConnectedFixture {};
+
+TEST_F(Paste, SendsTheClipboardInOnePieceAndCountsUnmappableCharacters) {
+    Connect();
+    t.platform.ClipboardText().SetSystemText("日本\r\n😀x");
+    t.view->PasteText();
+    EXPECT_EQ(server.Read(9), "\x93\xfa\x96{\r\n?x");
+    const auto boxes = t.platform.Boxes().TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Shift_JISで表せない文字 1 個を \"?\" として送信しました");
+    EXPECT_EQ(t.view->m_strInputLine, "\x93\xfa\x96{\r\n?x");
+}
+
+TEST_F(Paste, EmptyOrMissingTextDoesNothing) {
+    Connect();
+    t.platform.ClipboardText().SetSystemText(std::nullopt);
+    t.view->PasteText();
+    t.platform.ClipboardText().SetSystemText("");
+    t.view->PasteText();
+    EXPECT_EQ(server.Read(1, 200), "");
+    EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
+}
+
+TEST_F(Paste, SeveralMegabytesArriveWhole) {
+    Connect();
+    std::string big;
+    while (big.size() < (4u << 20)) big += "0123456789abcdef\r\n";
+    t.platform.ClipboardText().SetSystemText(big);
+    t.view->PasteText();
+    std::string received;
+    while (received.size() < big.size()) {
+        Loop().Pump(0);
+        std::string more = server.Read(1, 100);
+        if (more.empty() && t.view->m_pSocket->PendingBytes() == 0) break;
+        received += more;
+    }
+    EXPECT_EQ(received.size(), big.size());
+    EXPECT_EQ(received, big);
+}
+
+}  // namespace
