@@ -105,7 +105,9 @@ void CloseIPDev(int32_t handle) {
 
 int32_t ResetIP(int32_t board, int32_t reserved) {
     int32_t rc = kSimBoardNotAttached;
-    if (IsAttached(board)) {
+    if (IsAttached(board) && ResetRefused()) {
+        rc = kSimResetRefused;
+    } else if (IsAttached(board)) {
         rc = UpdateBoardState(StateDirectory(), board, [](SimBoardState& state) { ++state.resets; })
                  ? kSimOk
                  : kSimStateUnwritable;

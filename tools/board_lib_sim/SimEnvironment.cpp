@@ -47,6 +47,8 @@ bool IsAttached(int32_t board) {
     return std::find(boards.begin(), boards.end(), board) != boards.end();
 }
 
+bool ResetRefused() { return Environment("KESTREL2_SIM_RESET_FAILS") == "1"; }
+
 std::string StateDirectory() {
     std::string dir = Environment("KESTREL2_SIM_STATE");
     if (dir.empty()) {

@@ -10,6 +10,9 @@
 // that are not such a number are ignored; each board appears once.
 std::vector<int32_t> AttachedBoards();
 bool IsAttached(int32_t board);
+// KESTREL2_SIM_RESET_FAILS set to 1: every reset fails, as with a board that does not come
+// out of reset.
+bool ResetRefused();
 
 // The directory shared with the board simulator: KESTREL2_SIM_STATE, else
 // $XDG_RUNTIME_DIR/kestrel2-sim, else /tmp/kestrel2-sim-<uid>. Created with mode 0700 when

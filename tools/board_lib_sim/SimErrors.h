@@ -12,3 +12,4 @@ constexpr int32_t kSimBadHandle = 5;         // no board is open under the handl
 constexpr int32_t kSimBadFlags = 6;          // flags other than download or read-only
 constexpr int32_t kSimBadArgument = 7;       // a null path or result, or no array for the addresses
 constexpr int32_t kSimStateUnwritable = 8;   // the state directory or file cannot be written
+constexpr int32_t kSimResetRefused = 9;      // KESTREL2_SIM_RESET_FAILS: the processor stays in reset
