@@ -1,6 +1,7 @@
 // The board tools: download and run, board reset, remote-terminal connect and the
 // network-disk launcher, with the simulated board library, the board simulator and the
 // stand-in companion tools as real processes.
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -39,6 +40,13 @@ protected:
         std::ofstream(module, std::ios::binary) << ReadFile(Bin("kestrel2-test-module"));
     }
     void TearDown() override {
+        // The companions started by the commands run on their own: end them.
+        std::istringstream in(ReadFile(Companions()));
+        std::string word;
+        std::string title;
+        long pid = 0;
+        while (in >> word)
+            if (word == "pid" && in >> title >> pid) ::kill(static_cast<pid_t>(pid), SIGTERM);
         for (const char* name : {"KESTREL2_BOARD_LIBRARY", "KESTREL2_SIM_STATE", "KESTREL2_SIM_CALL_LOG",
                                  "KESTREL2_SIM_BOARDS", "KESTREL2_COMPANION_LOG", "KESTREL2_SIM_RESET_FAILS"})
             ::unsetenv(name);
@@ -330,7 +338,7 @@ TEST_F(Stowage, RootWithBlanksAndShellCharactersReachesTheToolAsOneArgument) {
     t.view->OnCmdStowage();
     for (int i = 0; i < 100 && ReadFile(Companions()).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(ReadFile(Companions()), "start Stowage 1 [" + root + "]\n");
+    EXPECT_EQ(ReadFile(Companions()).rfind("start Stowage 1 [" + root + "]\n", 0), 0u) << ReadFile(Companions());
     EXPECT_STREQ(t.app.m_szStowageRoot, root.c_str());
 }
 

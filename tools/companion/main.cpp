@@ -1,7 +1,8 @@
 // A stand-in for the companion tools (the remote terminal "Lattice", the network disk
 // "Stowage" and the tools whose windows are titled "Glimmer" and "Vantage"). It shows a
 // window with its title and records, one line each, how it was started and every message
-// it receives, in the file named by KESTREL2_COMPANION_LOG (if set) and in its window.
+// it receives, in the file named by KESTREL2_COMPANION_LOG (if set) and in its window,
+// and its process id ("pid TITLE N") so that whoever started it can end it.
 //   kestrel2-companion [--title TITLE] [ARGUMENTS...]
 // Without --title the title comes from the program's file name: Lattice, Stowage.exe
 // (title "Stowage"), Glimmer, Vantage.
@@ -34,8 +35,8 @@ void Record(QLabel& label, const QString& line) {
 class MessageFilter : public QAbstractNativeEventFilter {
 public:
     MessageFilter(QLabel& label, const QString& title) : m_label(label), m_title(title) {
-        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-            xcb_connection_t* c = x11->connection();
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
             auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(kMessageAtom)), kMessageAtom);
             if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr)) {
                 m_atom = reply->atom;
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     QString started = "start " + title + " " + QString::number(args.size());
     for (const QString& a : args) started += " [" + a + "]";
     Record(*label, started);
+    Record(*label, "pid " + title + " " + QString::number(QCoreApplication::applicationPid()));
     MessageFilter filter(*label, title);
     application.installNativeEventFilter(&filter);
     window.show();
