@@ -25,7 +25,10 @@ const KestrelResourceTable* LoadResourceLibrary(const char* fileName) {
     if (const char* dir = std::getenv("KESTREL2_RESOURCE_DIR"); dir && *dir)
         candidates.push_back(std::string(dir) + "/" + fileName);
     const std::string folder = ProgramFolder();
-    if (!folder.empty()) candidates.push_back(folder + "/../lib/" + fileName);
+    if (!folder.empty()) {
+        candidates.push_back(folder + "/../lib/kestrel2/" + fileName);  // installed
+        candidates.push_back(folder + "/../lib/" + fileName);           // the build tree
+    }
     candidates.push_back(fileName);
     for (const std::string& candidate : candidates) {
         void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);

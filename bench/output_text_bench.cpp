@@ -1,0 +1,77 @@
+// Throughput of the output interpreter on the headless backend, in 256-byte chunks as the
+// socket delivers them, for four kinds of output and two buffer sizes. Dropping the oldest
+// line must cost the same at a million lines as at 500.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "TerminalFixture.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+std::string AsciiLines(size_t bytes) {
+    std::string out;
+    for (int n = 0; out.size() < bytes; ++n) {
+        std::string line = std::to_string(n);
+        while (line.size() < 78) line += static_cast<char>('!' + (line.size() + n) % 94);
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+std::string SjisLines(size_t bytes) {
+    const std::string line = Cp932FromUtf8("日本語の表示テスト：ボードからの出力を端末に表示します。全角文字と半角ｶﾀｶﾅ。");
+    std::string out;
+    while (out.size() < bytes) out += line + "\r\n";
+    return out;
+}
+
+std::string EndlessLine(size_t bytes) {
+    std::string out;
+    while (out.size() < bytes) out += static_cast<char>('!' + out.size() % 94);
+    return out;
+}
+
+std::string TabsAndBackspaces(size_t bytes) {
+    std::string out;
+    while (out.size() < bytes) out += "col\tvalue\t12\b3\tend\b\b  \r\nx\ty\b\bz\r\n";
+    return out;
+}
+
+void Feed(benchmark::State& state, const std::string& data) {
+    TerminalOptions options;
+    options.lines = static_cast<int>(state.range(0));
+    TerminalFixture t(options);
+    // Fill the buffer first, so that every line feed drops the oldest line.
+    const std::string fill = AsciiLines(static_cast<size_t>(options.lines + 10) * 80);
+    for (size_t at = 0; at < fill.size(); at += 256)
+        t.view->OutputText(fill.c_str() + at, static_cast<int>(std::min<size_t>(256, fill.size() - at)));
+    char chunk[257] = {};
+    size_t at = 0;
+    for (auto _ : state) {
+        const size_t n = std::min<size_t>(256, data.size() - at);
+        std::memcpy(chunk, data.data() + at, n);
+        chunk[n] = '\0';
+        t.view->OutputText(chunk, static_cast<int>(n));
+        at += n;
+        if (at >= data.size()) at = 0;
+        t.Window().TakeOps();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256);
+}
+
+void BM_AsciiLines(benchmark::State& state) { Feed(state, AsciiLines(1 << 20)); }
+void BM_ShiftJisLines(benchmark::State& state) { Feed(state, SjisLines(1 << 20)); }
+void BM_EndlessLine(benchmark::State& state) { Feed(state, EndlessLine(1 << 20)); }
+void BM_TabsAndBackspaces(benchmark::State& state) { Feed(state, TabsAndBackspaces(1 << 20)); }
+
+BENCHMARK(BM_AsciiLines)->Arg(500)->Arg(1000000);
+BENCHMARK(BM_ShiftJisLines)->Arg(500)->Arg(1000000);
+BENCHMARK(BM_EndlessLine)->Arg(500)->Arg(1000000);
+BENCHMARK(BM_TabsAndBackspaces)->Arg(500)->Arg(1000000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
