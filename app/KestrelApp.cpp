@@ -12,7 +12,10 @@
 
 CKestrelApp::CKestrelApp(const CAppServices& services) : m_services(services) {}
 
-CKestrelApp::~CKestrelApp() = default;
+CKestrelApp::~CKestrelApp() {
+    // The native windows refer to the frame and the view: they go first.
+    Platform().DestroyMainWindow();
+}
 
 BOOL CKestrelApp::InitInstance() {
     if (!LoadSettings()) {

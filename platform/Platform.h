@@ -20,6 +20,9 @@ public:
     virtual bool CreateMainWindow(CFrameWnd& frame, CWnd& view) = 0;
     // Runs the event loop until the main window is destroyed.
     virtual void Run() = 0;
+    // Lets go of the main window's native objects; the frame and view objects they serve
+    // are about to be deleted.
+    virtual void DestroyMainWindow() = 0;
     virtual IEventLoop& EventLoop() = 0;
     virtual IMessageBoxes& MessageBoxes() = 0;
     virtual IFontSystem& Fonts() = 0;

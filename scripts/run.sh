@@ -82,8 +82,10 @@ for command in help ver sjis "lines 12"; do
   xdotool key Return
   sleep 0.6
 done
+sleep 0.3
 import -window root "$demo/screenshot.png"
-xdotool windowclose "$window" 2>/dev/null || kill "$app"
+# SIGTERM closes the program as its window's close does: the settings are written.
+kill -TERM "$app"
 wait "$app" || true
 echo "The terminal ran under a virtual X server ($DISPLAY) against the board simulator."
 echo "Screenshot: $demo/screenshot.png"

@@ -103,3 +103,27 @@ TEST(QtFonts, FixedSysIsAJapaneseFixedPitchFontWithAHalfWidthCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QtViewWidget, ClientRectIsTheViewportOnceLaidOut) {
+    RecordingWnd wnd;
+    CQtPaintScheduler paints;
+    CQtViewWidget widget(wnd, paints);
+    widget.resize(500, 300);
+    widget.show();
+    struct Case {
+        int horizontal;
+        int vertical;
+    };
+    for (Case c : {Case{0, 0}, Case{100, 0}, Case{0, 100}, Case{100, 100}}) {
+        widget.SetScrollRange(SB_HORZ, 0, c.horizontal, TRUE);
+        widget.SetScrollRange(SB_VERT, 0, c.vertical, TRUE);
+        QApplication::processEvents();
+        const QSize viewport = widget.viewport()->size();
+        EXPECT_EQ(widget.GetClientRect(), (CRect{0, 0, viewport.width(), viewport.height()}))
+            << c.horizontal << " " << c.vertical;
+    }
+}
+
+}  // namespace

@@ -22,6 +22,7 @@ public:
     void Run() override {
         while (m_frame && !m_frame->IsDestroyed()) m_loop.Pump(20);
     }
+    void DestroyMainWindow() override { m_frame.reset(); }
     // The main window made by CreateMainWindow, or null.
     CHeadlessFrame* MainWindow() { return m_frame.get(); }
 

@@ -203,6 +203,7 @@ void CQtFrameWindow::SetAccelerators(const std::vector<CAccelerator>& accelerato
 
 void CQtFrameWindow::ShowWindow() {
     show();
+    m_view->setFocus(Qt::ActiveWindowFocusReason);  // typing goes to the terminal
     ShowIdleText();
 }
 

@@ -21,6 +21,7 @@ public:
 
     bool CreateMainWindow(CFrameWnd& frame, CWnd& view) override;
     void Run() override;
+    void DestroyMainWindow() override { m_window.reset(); }
     IEventLoop& EventLoop() override { return m_loop; }
     IMessageBoxes& MessageBoxes() override { return m_boxes; }
     IFontSystem& Fonts() override { return m_fonts; }
