@@ -2,17 +2,8 @@
 
 #include <cstdio>
 
+#include "dialogs/FieldNumber.h"
 #include "dialogs/IpAddress.h"
-
-namespace {
-
-// A text that does not begin with a number leaves the value as it was.
-void ReadUnsigned(const std::string& text, int& value) {
-    unsigned number = 0;
-    if (std::sscanf(text.substr(0, 63).c_str(), "%u", &number) == 1) value = static_cast<int>(number);
-}
-
-}  // namespace
 
 void CTConnectDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Control(dx, 1020, m_ctlIPAddress);
@@ -33,7 +24,7 @@ void CTConnectDlg::OnBnClickedOk() {
     DWORD address = 0;
     m_ctlIPAddress.GetAddress(address);
     std::snprintf(m_szAddress, sizeof m_szAddress, "%s", FormatIPAddress(address).c_str());
-    ReadUnsigned(m_editChannel.GetWindowText(), m_nChannel);
-    ReadUnsigned(m_editPort.GetWindowText(), m_nPortNumber);
+    ReadUnsignedField(m_editChannel.GetWindowText(), m_nChannel);
+    ReadUnsignedField(m_editPort.GetWindowText(), m_nPortNumber);
     CDialog::OnOK();
 }

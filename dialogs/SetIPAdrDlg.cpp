@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/FieldNumber.h"
 #include "dialogs/IpAddress.h"
 
 void CSetIPAdrDlg::DoDataExchange(CDataExchange& dx) {
@@ -22,8 +23,6 @@ void CSetIPAdrDlg::OnBnClickedOk() {
     DWORD v = 0;
     m_ctlIPAddress.GetAddress(v);
     std::snprintf(m_szAddress, sizeof m_szAddress, "%s", FormatIPAddress(v).c_str());
-    std::string port = m_editPort.GetWindowText().substr(0, 63);
-    unsigned number = 0;
-    if (std::sscanf(port.c_str(), "%u", &number) == 1) m_nPortNumber = static_cast<int>(number);
+    ReadUnsignedField(m_editPort.GetWindowText(), m_nPortNumber);
     CDialog::OnOK();
 }

@@ -591,6 +591,16 @@ void WhenShown(std::function<void(T&)> act, int attemptsLeft = 100) {
     });
 }
 
+// Acts on the font dialog embedded in the font chooser, then confirms the chooser.
+void WhenFontDialogShown(std::function<void(QFontDialog&)> act) {
+    WhenShown<QDialog>([act](QDialog& chooser) {
+        auto* fonts = chooser.findChild<QFontDialog*>();
+        ASSERT_NE(fonts, nullptr);
+        act(*fonts);
+        chooser.accept();
+    });
+}
+
 struct FilterCase {
     const char* name;
     const char* given;
@@ -704,12 +714,11 @@ TEST_P(FontTest, ChoiceFillsTheFontDescription) {
     if (!QFontDatabase::families().contains(kTestFamily)) GTEST_SKIP() << kTestFamily << " is not installed";
     const int dpi = static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchY()));
     const int chosenPoints = GetParam().chosenPoints;
-    WhenShown<QFontDialog>([chosenPoints](QFontDialog& dialog) {
+    WhenFontDialogShown([chosenPoints](QFontDialog& dialog) {
         EXPECT_EQ(dialog.currentFont().family(), kTestFamily);
         EXPECT_EQ(dialog.currentFont().pointSize(), 12);
         QFont font(kTestFamily, chosenPoints, QFont::Bold, true);
         dialog.setCurrentFont(font);
-        dialog.accept();
     });
     LOGFONTA lf{};
     std::strcpy(lf.lfFaceName, kTestFamily);
@@ -740,13 +749,10 @@ TEST(QtCommonDialogsTest, FaceStandingForAFamilyIsKeptWithThatFamily) {
     int tenths = 0;
     COLORREF colour = 0;
     std::strcpy(lf.lfFaceName, "FixedSys");
-    WhenShown<QFontDialog>([](QFontDialog& dialog) { dialog.accept(); });
+    WhenFontDialogShown([](QFontDialog&) {});
     ASSERT_TRUE(dialogs.ChooseFont(lf, tenths, colour, 6, 24));
     EXPECT_STREQ(lf.lfFaceName, "FixedSys");
-    WhenShown<QFontDialog>([](QFontDialog& dialog) {
-        dialog.setCurrentFont(QFont(kTestFamily, 10));
-        dialog.accept();
-    });
+    WhenFontDialogShown([](QFontDialog& dialog) { dialog.setCurrentFont(QFont(kTestFamily, 10)); });
     ASSERT_TRUE(dialogs.ChooseFont(lf, tenths, colour, 6, 24));
     EXPECT_STREQ(lf.lfFaceName, kTestFamily);
 }

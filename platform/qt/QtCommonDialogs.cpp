@@ -1,6 +1,12 @@
 #include "platform/qt/QtCommonDialogs.h"
 
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -41,7 +47,58 @@ void SetFaceName(LOGFONTA& lf, const std::string& face) {
 
 }  // namespace
 
-bool CQtCommonDialogs::ChooseFont(LOGFONTA& lf, int& pointSizeTenths, COLORREF& /*colour*/, int minPoints,
+namespace {
+
+QColor ToQColor(COLORREF c) {
+    return QColor(static_cast<int>(GetRValue(c)), static_cast<int>(GetGValue(c)), static_cast<int>(GetBValue(c)));
+}
+
+COLORREF FromQColor(const QColor& c) {
+    return RGB(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()), static_cast<unsigned>(c.blue()));
+}
+
+void ShowSwatch(QPushButton* button, const QColor& colour) {
+    QPixmap swatch(32, 14);
+    swatch.fill(colour);
+    button->setIcon(QIcon(swatch));
+    button->setIconSize(swatch.size());
+}
+
+// Qt's font dialog has no colour box: it is embedded here beside a colour button.
+bool RunFontDialog(QWidget* parent, QFont& font, COLORREF& colour) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QFontDialog::tr("Select Font"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* fonts = new QFontDialog(font, &dialog);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts->setWindowFlags(Qt::Widget);
+    layout->addWidget(fonts);
+    auto* row = new QHBoxLayout;
+    QColor chosenColour = ToQColor(colour);
+    auto* colourButton = new QPushButton(QColorDialog::tr("Color"), &dialog);
+    ShowSwatch(colourButton, chosenColour);
+    QObject::connect(colourButton, &QPushButton::clicked, &dialog, [&] {
+        const QColor picked = QColorDialog::getColor(chosenColour, &dialog);
+        if (!picked.isValid()) return;
+        chosenColour = picked;
+        ShowSwatch(colourButton, chosenColour);
+    });
+    row->addWidget(colourButton);
+    row->addStretch();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    row->addWidget(buttons);
+    layout->addLayout(row);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    font = fonts->currentFont();
+    colour = FromQColor(chosenColour);
+    return true;
+}
+
+}  // namespace
+
+bool CQtCommonDialogs::ChooseFont(LOGFONTA& lf, int& pointSizeTenths, COLORREF& colour, int minPoints,
                                   int maxPoints) {
     const int dpi = ScreenDpi();
     const double lowest = minPoints;
@@ -55,9 +112,8 @@ bool CQtCommonDialogs::ChooseFont(LOGFONTA& lf, int& pointSizeTenths, COLORREF& 
     initial.setUnderline(lf.lfUnderline != 0);
     initial.setStrikeOut(lf.lfStrikeOut != 0);
 
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, m_parent);
-    if (!ok) return false;
+    QFont chosen = initial;
+    if (!RunFontDialog(m_parent, chosen, colour)) return false;
     const double chosenPoints = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : chosen.pixelSize() * 72.0 / dpi;
     const double size = std::clamp(chosenPoints, lowest, highest);
 
@@ -79,12 +135,9 @@ bool CQtCommonDialogs::ChooseFont(LOGFONTA& lf, int& pointSizeTenths, COLORREF& 
 }
 
 bool CQtCommonDialogs::ChooseColor(COLORREF& colour) {
-    const QColor initial(static_cast<int>(GetRValue(colour)), static_cast<int>(GetGValue(colour)),
-                         static_cast<int>(GetBValue(colour)));
-    const QColor chosen = QColorDialog::getColor(initial, m_parent);
+    const QColor chosen = QColorDialog::getColor(ToQColor(colour), m_parent);
     if (!chosen.isValid()) return false;
-    colour = RGB(static_cast<unsigned>(chosen.red()), static_cast<unsigned>(chosen.green()),
-                 static_cast<unsigned>(chosen.blue()));
+    colour = FromQColor(chosen);
     return true;
 }
 

@@ -1,6 +1,6 @@
 // The common dialogs of the Qt backend. Qt's font dialog offers no text colour: ChooseFont
-// leaves the colour as it was (ChooseColor changes it), and pulls a size chosen outside
-// the offered range into it.
+// shows it with a colour button beside it, and pulls a size chosen outside the offered
+// range into it.
 #pragma once
 
 #include <QPointer>

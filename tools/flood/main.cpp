@@ -176,12 +176,14 @@ bool SjisLines(std::string& lines, std::string& error) {
     if (!ToCp932(kJapaneseText, text, error)) return false;
     // Every character being two bytes lets a line be cut at any even offset.
     const std::size_t characters = text.size() / 2;
-    for (std::size_t i = 0; i < characters; ++i) {
+    bool doubleByteOnly = text.size() % 2 == 0;
+    for (std::size_t i = 0; i < characters && doubleByteOnly; ++i) {
         const auto lead = static_cast<unsigned char>(text[2 * i]);
-        if (!((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC))) {
-            error = "the Japanese text has a single-byte character";
-            return false;
-        }
+        doubleByteOnly = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+    }
+    if (!doubleByteOnly) {
+        error = "the Japanese text has a single-byte character";
+        return false;
     }
     constexpr std::size_t kPerLine = kLineLength / 2;
     for (std::size_t line = 0; line < characters; ++line) {
