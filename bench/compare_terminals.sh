@@ -20,7 +20,8 @@
 #   RUNS=3                   runs per configuration and data set
 #   ASCII_BYTES=20000000     SJIS_BYTES=20000000     NOLINE_BYTES=2000000
 #   RUN_TIMEOUT=120          seconds one transfer may take before it counts as "timeout"
-#   CONFIGS="k500 k100000 klog putty putty-sl xterm nc"   the configurations to run
+#   CONFIGS="k500 knopaint k100000 klog putty putty-sl xterm nc"   the configurations to run
+#                                      (knopaint: kestrel2 with drawing switched off, its ceiling)
 #   KESTREL2_CELL=WxH        kestrel2's cell size in pixels (default: measured on screen)
 #   BUILD_DIR=build-bench    SKIP_INSTALL=1 (no apt-get)    SKIP_BUILD=1 (use what is built)
 # Loopback only: every server listens on 127.0.0.1 and every terminal connects there.
@@ -31,12 +32,13 @@ build=${BUILD_DIR:-$root/build-bench}
 case "$build" in /*) ;; *) build=$root/$build ;; esac
 runs=${RUNS:-3}
 run_timeout=${RUN_TIMEOUT:-120}
-read -r -a configs <<<"${CONFIGS:-k500 k100000 klog putty putty-sl xterm nc}"
+read -r -a configs <<<"${CONFIGS:-k500 knopaint k100000 klog putty putty-sl xterm nc}"
 datasets=(ascii sjis noline)
 declare -A dataset_bytes=([ascii]=${ASCII_BYTES:-20000000} [sjis]=${SJIS_BYTES:-20000000}
                           [noline]=${NOLINE_BYTES:-2000000})
 declare -A label=(
   [k500]="kestrel2 BFYSZ 500"
+  [knopaint]="kestrel2 BFYSZ 500, drawing off (ceiling)"
   [k100000]="kestrel2 BFYSZ 100000"
   [klog]="kestrel2 BFYSZ 500, log on"
   [putty]="PuTTY raw, -sl 2000 (default)"
@@ -202,12 +204,12 @@ write_kestrel2_settings() {
 }
 
 start_kestrel2() {
-  local dir=$1
+  local dir=$1 nopaint=${2:-}
   # Its built-in address is not on this machine: never start it without the loopback one.
   grep -qx '"IPADR"="127.0.0.1"' "$dir/etc/kestrel2/registry.reg" || { say "kestrel2 settings lack IPADR"; return 1; }
   # The log file lands in the working folder.
   start_group env -C "$dir/cwd" XDG_CONFIG_DIRS="$dir/etc" XDG_CONFIG_HOME="$dir/config" \
-    XDG_RUNTIME_DIR="$dir/runtime" "$kestrel2" >"$dir/terminal.log" 2>&1
+    XDG_RUNTIME_DIR="$dir/runtime" ${nopaint:+KESTREL2_BENCH_NO_PAINT=1} "$kestrel2" >"$dir/terminal.log" 2>&1
 }
 
 # The run's terminal window: by title when given (a program may own more than one window),
@@ -264,11 +266,11 @@ run_one() {
   fi
   local title="" log_file=""
   case "$config" in
-    k500 | k100000 | klog)
+    k500 | knopaint | k100000 | klog)
       local lines=500
       [ "$config" = k100000 ] && lines=100000
       write_kestrel2_settings "$dir" "$flood_port" "$lines" "$k2_width" "$k2_height"
-      start_kestrel2 "$dir" || { run_result="fail: kestrel2 not started"; stop_flood; return; }
+      start_kestrel2 "$dir" "$([ "$config" = knopaint ] && echo 1)" || { run_result="fail: kestrel2 not started"; stop_flood; return; }
       title='^Kestrel2 \['
       log_file="$dir/cwd/Kestrel2(X000N00).log"
       ;;

@@ -1,12 +1,15 @@
 #include "platform/qt/QtPaintScheduler.h"
 
-CQtPaintScheduler::CQtPaintScheduler() {
+#include <QtGlobal>
+
+CQtPaintScheduler::CQtPaintScheduler() : m_bDrawingOff(qEnvironmentVariableIsSet("KESTREL2_BENCH_NO_PAINT")) {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Flush(); });
     m_sinceFlush.start();
 }
 
 void CQtPaintScheduler::Request(Client* client) {
+    if (m_bDrawingOff) return;
     m_pending.insert(client);
     if (m_timer.isActive()) return;
     const qint64 elapsed = m_sinceFlush.elapsed();

@@ -1,5 +1,6 @@
 // Coalesces repaint requests: while received data keeps arriving, windows are repainted
-// at most once per frame; otherwise at once.
+// at most once per frame; otherwise at once. With KESTREL2_BENCH_NO_PAINT set the program's
+// own repaints are dropped: the benchmark's measure of reading and interpreting alone.
 #pragma once
 
 #include <QElapsedTimer>
@@ -27,6 +28,7 @@ public:
 private:
     void Flush();
 
+    const bool m_bDrawingOff;
     std::set<Client*> m_pending;
     bool m_bBusy = false;
     QElapsedTimer m_sinceFlush;
