@@ -258,13 +258,15 @@ start_kestrel2_log() {
 run_one() {
   local config=$1 data=$2 bytes=${dataset_bytes[$2]} dir
   dir=$(mktemp -d "$work/run-$config-$data-XXXX")
-  run_result="" run_note="" group_end=""
+  run_result="" run_note="" group_end="" run_launch="" run_rss=""
   if ! start_flood "$dir" "$data" "$bytes"; then
     run_result="fail: flood tool did not start ($(head -c 200 "$dir/flood.err"))"
     stop_flood
     return
   fi
   local title="" log_file=""
+  local launched
+  launched=$(date +%s%N)
   case "$config" in
     k500 | knopaint | k100000 | klog)
       local lines=500
@@ -288,10 +290,15 @@ run_one() {
   esac
 
   local connected=""
-  for _ in $(seq 600); do
-    grep -q '^kestrel2-flood connected$' "$dir/flood.out" && { connected=1; break; }
+  run_launch=""
+  for _ in $(seq 6000); do
+    if grep -q '^kestrel2-flood connected$' "$dir/flood.out"; then
+      connected=1
+      run_launch=$((($(date +%s%N) - launched) / 1000000))
+      break
+    fi
     kill -0 "$run_flood" 2>/dev/null || break
-    sleep 0.05
+    sleep 0.005
   done
   local window=""
   if [ -n "$connected" ] && [ "$config" != nc ]; then
@@ -330,6 +337,8 @@ run_one() {
   if [ -n "$log_file" ] && [ -e "$log_file" ]; then
     run_note="log $(stat -c %s "$log_file") bytes; "
   fi
+  # The terminal's resident memory with the whole data set received.
+  run_rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$run_group/status" 2>/dev/null)
   stop_group
   run_note+="terminal end: $group_end"
   stop_flood
@@ -388,13 +397,15 @@ if [[ " ${configs[*]} " =~ " putty-sl " ]] && ! putty --help 2>&1 | grep -q -- '
   read -r -a configs <<<"${configs[*]/putty-sl/}"
 fi
 mkdir -p "$work/home"
-declare -A results=()
+declare -A results=() launches=() memory=()
 runs_listing=""
 for data in "${datasets[@]}"; do
   for config in "${configs[@]}"; do
     for run in $(seq "$runs"); do
       run_one "$config" "$data"
       results[$config,$data]+="$run_result"$'\n'
+      [ -n "${run_launch:-}" ] && launches[$config]+="$run_launch"$'\n'
+      [ -n "${run_rss:-}" ] && memory[$config,$data]+="$run_rss"$'\n'
       runs_listing+="| ${label[$config]} | $data | $run | $run_result | $run_note |"$'\n'
       say "$(printf '%-38s %-7s run %d: %s (%s)' "${label[$config]}" "$data" "$run" "$run_result" "$run_note")"
     done
@@ -453,6 +464,20 @@ for config in "${configs[@]}"; do
   ratios+="$ratio_row"$'\n'
 done
 
+# Launch to connection (ms) over every run, and resident memory after each data set (MB).
+extra_header="| terminal / configuration | launch to connection, ms |"
+extra_rule="|---|---|"
+for data in "${datasets[@]}"; do
+  extra_header+=" memory after $data, MB |"
+  extra_rule+="---|"
+done
+more_table="$extra_header"$'\n'"$extra_rule"$'\n'
+for config in "${configs[@]}"; do
+  row="| ${label[$config]} | $(printf '%s' "${launches[$config]:-}" | summary) |"
+  for data in "${datasets[@]}"; do row+=" $(printf '%s' "${memory[$config,$data]:-}" | summary) |"; done
+  more_table+="$row"$'\n'
+done
+
 stamp=$(date +%Y%m%d-%H%M%S)
 mkdir -p "$root/bench/results"
 report="$root/bench/results/compare-$stamp.md"
@@ -464,6 +489,9 @@ report="$root/bench/results/compare-$stamp.md"
   printf '%s\n' "$table"
   printf 'Median relative to %s:\n\n' "${label[$reference]}"
   printf '%s\n' "$ratios"
+  printf 'Launch to connection (the terminal started until the sender accepted its connection) and the\n'
+  printf "terminal's resident memory once it had read a whole data set, min / median / max:\n\n"
+  printf '%s\n' "$more_table"
   printf '## Set-up\n\n'
   printf -- '- host: %s, %s CPUs, %s\n' "$(uname -sr)" "$(nproc)" \
     "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
@@ -476,4 +504,4 @@ report="$root/bench/results/compare-$stamp.md"
   printf '## Runs\n\n| configuration | data | run | MB/s | notes |\n|---|---|---|---|---|\n%s' "$runs_listing"
 } >"$report"
 
-printf '\n%s\nMedian relative to %s:\n\n%s\nWritten to %s\n' "$table" "${label[$reference]}" "$ratios" "$report"
+printf '\n%s\nMedian relative to %s:\n\n%s\n%s\nWritten to %s\n' "$table" "${label[$reference]}" "$ratios" "$more_table" "$report"

@@ -26,13 +26,13 @@ CRect CQtPainterDC::GetClipBox() const {
 }
 
 void CQtPainterDC::SetWindowOrg(CPoint origin) {
+    // Kept here rather than as the painter's transform: Qt's rasterizer takes slow paths
+    // for coordinates far beyond the window, and a long buffer's lines are there.
     m_origin = origin;
-    m_painter.resetTransform();
-    m_painter.translate(-origin.x, -origin.y);
 }
 
 void CQtPainterDC::FillSolidRect(const CRect& r, COLORREF colour) {
-    m_painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(colour));
+    m_painter.fillRect(QRect(r.left - m_origin.x, r.top - m_origin.y, r.Width(), r.Height()), ToQColor(colour));
 }
 
 COLORREF CQtPainterDC::SetBkColor(COLORREF colour) {
@@ -58,17 +58,20 @@ void CQtPainterDC::TextOutCells(int x, int y, const char* text, int length, int 
     const auto* font = dynamic_cast<const CQtFont*>(m_font);
     if (!font || length <= 0) return;
     const int height = font->GetTextMetrics().tmHeight;
-    const qreal baseline = y + font->GetTextMetrics().tmAscent;
+    const long long top = static_cast<long long>(y) - m_origin.y;
+    const qreal baseline = static_cast<qreal>(top + font->GetTextMetrics().tmAscent);
 
     QString chars;
     std::vector<QPointF> positions;
     const long long right = LayOutCells(x, text, length, cellWidth, tabStop, tabOrigin, [&](const CCellPlacement& cell) {
         if (cell.cells == 0) return;  // a tab only moves on
         chars.append(QChar(Visible(cell.character)));
-        positions.emplace_back(static_cast<qreal>(cell.x), baseline);
+        positions.emplace_back(static_cast<qreal>(cell.x - m_origin.x), baseline);
     });
     // Opaque drawing: the cells take the background colour first.
-    m_painter.fillRect(QRectF(x, y, static_cast<qreal>(right - x), height), ToQColor(m_bk));
+    m_painter.fillRect(QRectF(static_cast<qreal>(static_cast<long long>(x) - m_origin.x), static_cast<qreal>(top),
+                              static_cast<qreal>(right - x), height),
+                       ToQColor(m_bk));
     if (chars.isEmpty()) return;
 
     m_painter.setPen(ToQColor(m_text));

@@ -208,7 +208,6 @@ void CQtViewWidget::paintEvent(QPaintEvent* event) {
     CQtPainterDC dc(painter, event->rect());
     m_wnd.OnEraseBkgnd(dc);
     m_wnd.OnPaint(dc);
-    painter.resetTransform();
     if (!m_preedit.isEmpty()) {
         // The text being composed, at the caret, until the input method commits it.
         QFont font = painter.font();
