@@ -59,15 +59,20 @@ void CKestrelView::OutputText(const char* text, int length) {
     bool restShifted = false;
 
     if (hadPending) {
-        if (!m_bBufferEmpty) {
+        if (m_bBufferEmpty) {
+            // The held byte starts the current line like any stored byte: discarding it
+            // would lose the first character of a session or of the text after a clear.
+            m_bBufferEmpty = 0;
+            m_lines.Add(m_szPendingLead, 1);
+        } else {
             std::string& line = m_lines.ElementAt(m_nCurLine);
             const size_t at = std::min(line.size(), static_cast<size_t>(m_nCurPos));
             restShifted = at < line.size();
             line.insert(at, 1, m_szPendingLead[0]);
-            ++m_nCurPos;
-            ++m_nCurCol;
-            maxX = std::max(maxX, m_nCurCol);
         }
+        ++m_nCurPos;
+        ++m_nCurCol;
+        maxX = std::max(maxX, m_nCurCol);
         m_szPendingLead[0] = '\0';
     }
 

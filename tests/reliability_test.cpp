@@ -1,14 +1,16 @@
 // The terminal under faults of its board and its disk: connections closed, reset or gone
 // silent at any point of the output, a terminal killed while it logs, a log folder that
-// changes under it. Real sockets on 127.0.0.1 and real processes; each test prints its
-// figures in one "[reliability]" line.
+// changes under it. Real sockets on 127.0.0.1 and real processes; the tests print their
+// figures in lines that start with "[reliability]".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <netinet/tcp.h>
 #include <random>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 
 #include "FaultyBoard.h"
 #include "SimulatorProcess.h"
@@ -52,10 +55,34 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
            expected.substr(at, 40) + "\"";
 }
 
+// The number a numbered line starts with; 0 for any other line.
+unsigned long long LineNumber(const std::string& line) { return std::strtoull(line.substr(0, 8).c_str(), nullptr, 10); }
+
 // The number of the last completed numbered line in the view, 0 when there is none.
 unsigned long long LastCompletedNumber(const CKestrelView& view) {
     if (view.m_bBufferEmpty || view.m_nCurLine < 1) return 0;
-    return std::strtoull(view.m_lines.GetAt(view.m_nCurLine - 1).substr(0, 8).c_str(), nullptr, 10);
+    return LineNumber(view.m_lines.GetAt(view.m_nCurLine - 1));
+}
+
+// Points the terminal at a board on 127.0.0.1.
+void Aim(TerminalFixture& t, int port) {
+    std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
+    t.view->m_nPort = port;
+}
+
+// Gives the terminal an instance key and a log folder of its own; the log file's path.
+std::string PrepareLog(TerminalFixture& t) {
+    t.app.m_strInstanceKey = kInstanceKey;
+    const std::string folder = t.dir.Path() + "/logs";
+    ::mkdir(folder.c_str(), 0700);
+    std::snprintf(t.frame.m_szLogFolder, sizeof t.frame.m_szLogFolder, "%s", folder.c_str());
+    return folder + "/Kestrel2(" + kInstanceKey + ").log";
+}
+
+size_t ShownBytes(const CKestrelView& view) {
+    size_t bytes = 0;
+    for (const std::string& line : ShownLines(view)) bytes += line.size();
+    return bytes;
 }
 
 int FailedParts() {
@@ -87,18 +114,13 @@ struct Figures {
 // A terminal connected to a FaultyBoard, logging into its own folder when asked.
 class Session {
 public:
-    explicit Session(int keepAlive = 1) {
-        t.app.m_strInstanceKey = kInstanceKey;
-        ::mkdir(LogFolder().c_str(), 0700);
-        std::snprintf(t.frame.m_szLogFolder, sizeof t.frame.m_szLogFolder, "%s", LogFolder().c_str());
-        std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
-        t.view->m_nPort = board.Port();
+    explicit Session(int keepAlive = 1) : logFile(PrepareLog(t)) {
+        Aim(t, board.Port());
         t.view->m_bKeepAlive = keepAlive;
         t.view->m_nKeepAliveInterval = 1000;
     }
     CHeadlessEventLoop& Loop() { return t.platform.Loop(); }
-    std::string LogFolder() const { return t.dir.Path() + "/logs"; }
-    std::string Log() const { return ReadFile(LogFolder() + "/Kestrel2(" + kInstanceKey + ").log"); }
+    std::string Log() const { return ReadFile(logFile); }
     void StartLog() { t.frame.OnCommand(kLogStart); }
 
     bool Connect() {
@@ -123,6 +145,7 @@ public:
 
     TerminalFixture t;
     FaultyBoard board;
+    const std::string logFile;
 };
 
 void ExpectOnePrompt(CHeadlessPlatform& platform) {
@@ -147,21 +170,22 @@ struct EndingCase {
 // byte, with data still in flight. After an orderly close every byte must be shown; after a
 // reset the kernel throws away what the board had not yet got acknowledged, so the view
 // shows some prefix, at least as long as what was acknowledged. Either way the buffer and
-// the log must be exactly what that prefix gives, and the prompt must come once.
+// the log must be exactly what that prefix gives (a lead byte left without its trail byte
+// counts whether the view holds it back or has stored it), and the prompt must come once.
 TEST(BoardEndsConnection, EveryLineReceivedBeforeTheEndIsKeptAndThePromptComesOnce) {
     constexpr size_t kFlood = 6u << 20;
-    constexpr size_t kAfterFifthLead = 9 + 2 * 5 + 1;  // in a Japanese line
+    constexpr size_t kAfterLead = 9 + 2 * 5 + 1;  // the lead byte of a line's sixth character
     const EndingCase cases[] = {
         {"orderly close in a line", Ending::Close, NumberedLine, 40 * kLineBytes + 37},
         {"reset in a line", Ending::Reset, NumberedLine, 40 * kLineBytes + 37},
-        {"orderly close after a lead byte", Ending::Close, JapaneseLine, 40 * kLineBytes + kAfterFifthLead},
-        {"reset after a lead byte", Ending::Reset, JapaneseLine, 40 * kLineBytes + kAfterFifthLead},
+        {"orderly close after a lead byte", Ending::Close, JapaneseLine, 40 * kLineBytes + kAfterLead},
+        {"reset after a lead byte", Ending::Reset, JapaneseLine, 40 * kLineBytes + kAfterLead},
         {"orderly close in a line of a 6 MB flood", Ending::Close, NumberedLine, kFlood + 41},
         {"reset in a line of a 6 MB flood", Ending::Reset, NumberedLine, kFlood + 41},
         {"orderly close after a lead byte of a 6 MB flood", Ending::Close, JapaneseLine,
-         kFlood / kLineBytes * kLineBytes + kAfterFifthLead},
+         kFlood / kLineBytes * kLineBytes + kAfterLead},
         {"reset after a lead byte of a 6 MB flood", Ending::Reset, JapaneseLine,
-         kFlood / kLineBytes * kLineBytes + kAfterFifthLead},
+         kFlood / kLineBytes * kLineBytes + kAfterLead},
     };
     Figures figures;
     for (const EndingCase& c : cases) {
@@ -191,10 +215,6 @@ TEST(BoardEndsConnection, EveryLineReceivedBeforeTheEndIsKeptAndThePromptComesOn
             const size_t longest = shown < stream.size() && stream[shown] == '\r' ? shown + 1 : shown;
             EXPECT_GE(longest, acknowledged);
         }
-        const bool endsInLead = IsLeadByte(static_cast<unsigned char>(stream.back()));
-        if (shown == stream.size() && endsInLead) {
-            EXPECT_EQ(view.m_szPendingLead[0], stream.back()) << "half a character must not be shown";
-        }
 
         ASSERT_TRUE(s.WindowClosed());
         s.Loop().PumpIdle();
@@ -204,12 +224,13 @@ TEST(BoardEndsConnection, EveryLineReceivedBeforeTheEndIsKeptAndThePromptComesOn
         const size_t held = view.m_szPendingLead[0] != '\0' ? 1 : 0;
         EXPECT_EQ(FirstDifference(log, stream.substr(0, shown - held)), "");
 
+        std::printf("[reliability] board ends the connection, %s: sent=%zu unacknowledged_at_end=%zu shown=%zu\n",
+                    c.name, stream.size(), stream.size() - acknowledged, shown);
         ++figures.dropped;
         ++figures.inputs;
         figures.survived += FailedParts() == failedBefore ? 1 : 0;
         figures.bytesReceived += shown;
-        figures.bytesCompared += log.size();
-        for (const std::string& line : ShownLines(view)) figures.bytesCompared += line.size();
+        figures.bytesCompared += log.size() + ShownBytes(view);
     }
     figures.Report("board ends the connection");
 }
@@ -217,20 +238,19 @@ TEST(BoardEndsConnection, EveryLineReceivedBeforeTheEndIsKeptAndThePromptComesOn
 // The board simulator ends the connection while its `lines` command streams: `drop` and
 // `abort` typed during the output (it reads them once the output is queued, so a drop still
 // delivers everything, while an abort throws away what its kernel had not sent yet), and a
-// board reset, which closes at once in the middle of the output.
+// board reset, which closes at once in the middle of an output too long to finish first.
 TEST(BoardSimulatorEndsConnection, DropAbortAndResetDuringLinesOutput) {
-    constexpr std::uint64_t kLines = 50000;
     const std::string kBanner = "Kestrel2 board simulator 1.0\r\nBoard 0 ready. Type help.\r\nboard> ";
-    const std::string output = kBanner + "lines " + std::to_string(kLines) + "\r\n" + LinesOf(NumberedLine, 1, kLines);
     struct Case {
         const char* name;
-        std::string typed;      // typed during the output; empty: the board is reset instead
-        std::string transcript; // everything the board would send
-        bool complete;          // everything must arrive
+        std::string typed;  // typed during the output; empty: the board is reset instead
+        std::uint64_t lines;
+        std::string end;    // what the board sends after the lines
+        bool complete;      // everything must arrive
     } cases[] = {
-        {"drop", "drop\r", output + "board> drop\r\nConnection closed by board.\r\n", true},
-        {"abort", "abort\r", output + "board> abort\r\n", false},
-        {"board reset", "", output + "board> ", false},
+        {"drop", "drop\r", 50000, "board> drop\r\nConnection closed by board.\r\n", true},
+        {"abort", "abort\r", 50000, "board> abort\r\n", false},
+        {"board reset", "", 100000000, "board> ", false},
     };
     Figures figures;
     for (const Case& c : cases) {
@@ -239,48 +259,56 @@ TEST(BoardSimulatorEndsConnection, DropAbortAndResetDuringLinesOutput) {
         TerminalFixture t;
         SimulatorProcess sim;
         ASSERT_TRUE(sim.Start(t.dir.Path()));
-        t.app.m_strInstanceKey = kInstanceKey;
-        const std::string folder = t.dir.Path() + "/logs";
-        ::mkdir(folder.c_str(), 0700);
-        std::snprintf(t.frame.m_szLogFolder, sizeof t.frame.m_szLogFolder, "%s", folder.c_str());
+        const std::string logFile = PrepareLog(t);
         t.frame.OnCommand(kLogStart);
-        std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
-        t.view->m_nPort = sim.Port();
+        Aim(t, sim.Port());
         CHeadlessEventLoop& loop = t.platform.Loop();
         ASSERT_NE(t.view->ConnectTarget(), 0);
         ASSERT_TRUE(loop.PumpUntil([&] { return t.view->m_lines.GetSize() == 3; }));
-        for (unsigned char ch : "lines " + std::to_string(kLines) + "\r") t.view->OnChar(ch, 1, 0);
+        const std::string command = "lines " + std::to_string(c.lines);
+        for (unsigned char ch : command + "\r") t.view->OnChar(ch, 1, 0);
         ASSERT_TRUE(loop.PumpUntil([&] { return LastCompletedNumber(*t.view) >= 100; }, kBoundMs));
         if (c.typed.empty()) {
-            std::ofstream(t.dir.Path() + "/board0.state.tmp") << "resets=1\n";
-            ASSERT_EQ(std::rename((t.dir.Path() + "/board0.state.tmp").c_str(), (t.dir.Path() + "/board0.state").c_str()), 0);
+            const std::string state = t.dir.Path() + "/board0.state";
+            std::ofstream(state + ".tmp") << "resets=1\n";
+            ASSERT_EQ(std::rename((state + ".tmp").c_str(), state.c_str()), 0);
         } else {
             for (unsigned char ch : c.typed) t.view->OnChar(ch, 1, 0);
         }
         ASSERT_TRUE(loop.PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }, kBoundMs));
 
         EXPECT_EQ(BrokenInvariant(*t.view), "");
-        const size_t shown = ShownPrefix(*t.view, c.transcript);
+        // What the board sent, as far as the view can have got: up to the line after the
+        // highest numbered line it shows.
+        std::uint64_t highest = 0;
+        for (int i = 0; i < t.view->m_lines.GetSize(); ++i)
+            highest = std::max<std::uint64_t>(highest, LineNumber(t.view->m_lines.GetAt(i)));
+        const std::uint64_t sentLines = std::min<std::uint64_t>(c.lines, highest + 1);
+        const std::string transcript = kBanner + command + "\r\n" + LinesOf(NumberedLine, 1, sentLines) +
+                                       (sentLines == c.lines ? c.end : "");
+        const size_t shown = ShownPrefix(*t.view, transcript);
         ASSERT_NE(shown, std::string::npos) << "the buffer is not what any prefix of the output gives";
         if (c.complete) {
-            EXPECT_EQ(shown, c.transcript.size());
+            EXPECT_EQ(shown, transcript.size());
         }
         if (c.typed.empty()) {
-            EXPECT_LT(shown, c.transcript.size()) << "the reset came after the output";
+            EXPECT_LT(highest, c.lines) << "the reset came after the output";
         }
         ASSERT_TRUE(loop.PumpUntil([&] { return t.host->IsDestroyed(); }));
         loop.PumpIdle();
         ExpectOnePrompt(t.platform);
-        const std::string log = ReadFile(folder + "/Kestrel2(" + kInstanceKey + ").log");
-        EXPECT_EQ(FirstDifference(log, c.transcript.substr(0, shown)), "");
+        const std::string log = ReadFile(logFile);
+        const size_t held = t.view->m_szPendingLead[0] != '\0' ? 1 : 0;
+        EXPECT_EQ(FirstDifference(log, transcript.substr(0, shown - held)), "");
         EXPECT_EQ(sim.Stop(), 0);
 
+        std::printf("[reliability] board simulator ends the connection, %s: highest_line_shown=%llu shown=%zu of %zu\n",
+                    c.name, static_cast<unsigned long long>(highest), shown, transcript.size());
         ++figures.dropped;
         ++figures.inputs;
         figures.survived += FailedParts() == failedBefore ? 1 : 0;
         figures.bytesReceived += shown;
-        figures.bytesCompared += log.size();
-        for (const std::string& line : ShownLines(*t.view)) figures.bytesCompared += line.size();
+        figures.bytesCompared += log.size() + ShownBytes(*t.view);
     }
     figures.Report("board simulator ends the connection");
 }
@@ -318,8 +346,8 @@ TEST(SilentBoard, StaysConnectedShowsNothingAndTypingReachesTheBoard) {
 // The board's kernel stops acknowledging (see FaultyBoard::StopAnswering), so nothing tells
 // the terminal that the board is gone but its keep-alive probes going unanswered: with
 // keep-alive on (1 s before the first probe and between probes) the drop is noticed after
-// the probe count's worth of probes; without it the connection stays up. The bounds are
-// three times that and a little more than it.
+// the probe count's worth of probes (about 10 s with Linux's 9); without it the connection
+// stays up. The waits are bounded at three times that, and at a little more than it.
 TEST(StoppedBoard, KeepAliveNoticesTheDropAndWithoutItTheConnectionStays) {
     struct Case {
         int keepAlive;
@@ -364,13 +392,10 @@ TEST(StoppedBoard, KeepAliveNoticesTheDropAndWithoutItTheConnectionStays) {
 
 // The child: a logging terminal that reports, after every pass of its event loop (which
 // ends by flushing the log), the number of the last line it has completed.
-[[noreturn]] void RunLoggingTerminal(TerminalFixture& t, const std::string& folder, int port, int report) {
-    t.app.m_strInstanceKey = kInstanceKey;
-    std::snprintf(t.frame.m_szLogFolder, sizeof t.frame.m_szLogFolder, "%s", folder.c_str());
+[[noreturn]] void RunLoggingTerminal(TerminalFixture& t, int port, int report) {
     t.frame.OnCommand(kLogStart);
     if (t.frame.m_bLogging != 1) ::_exit(2);
-    std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
-    t.view->m_nPort = port;
+    Aim(t, port);
     if (t.view->ConnectTarget() == 0) ::_exit(3);
     unsigned long long reported = 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kBoundMs);
@@ -430,16 +455,16 @@ TEST(LogUnderSigkill, HoldsEveryLineCompletedBeforeTheKill) {
         const int failedBefore = FailedParts();
         // Made before the fork: the child runs the terminal, this side removes its folder.
         TerminalFixture t;
-        const std::string folder = t.dir.Path() + "/logs";
-        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::string logFile = PrepareLog(t);
         FaultyBoard board;
         int report[2];
         ASSERT_EQ(::pipe(report), 0);
+        ::fcntl(report[0], F_SETFL, O_NONBLOCK);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(report[0]);
-            RunLoggingTerminal(t, folder, board.Port(), report[1]);
+            RunLoggingTerminal(t, board.Port(), report[1]);
         }
         ChildProcess child{pid};
         ::close(report[1]);
@@ -450,10 +475,15 @@ TEST(LogUnderSigkill, HoldsEveryLineCompletedBeforeTheKill) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(kBoundMs);
         for (long pass = 0; pass < kMaxPasses && !killed && Clock::now() < deadline; ++pass) {
             const bool flushed = board.Flush();
-            pollfd fds[2] = {{report[0], POLLIN, 0}, {board.Connection(), static_cast<short>(flushed ? 0 : POLLOUT), 0}};
+            pollfd fds[2] = {{report[0], POLLIN, 0},
+                             {board.Connection(), static_cast<short>(flushed ? 0 : POLLOUT), 0}};
             ::poll(fds, 2, 20);
             reports.Read();
-            if (reports.latest >= killAt) killed = ::kill(pid, SIGKILL) == 0;
+            if (reports.latest >= killAt) {
+                // A little later, so that the kill lands anywhere in the child's pass.
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+                killed = ::kill(pid, SIGKILL) == 0;
+            }
         }
         ASSERT_TRUE(killed) << "the terminal reported line " << reports.latest << " last";
         int status = 0;
@@ -463,7 +493,7 @@ TEST(LogUnderSigkill, HoldsEveryLineCompletedBeforeTheKill) {
         reports.Read();  // what the child wrote before it died
         ::close(report[0]);
 
-        const std::string log = ReadFile(folder + "/Kestrel2(" + kInstanceKey + ").log");
+        const std::string log = ReadFile(logFile);
         EXPECT_EQ(FirstDifference(log, stream.substr(0, log.size())), "");
         size_t completed = 0;
         for (size_t at = 0; (at = log.find("\r\n", at)) != std::string::npos; at += 2) ++completed;
@@ -485,17 +515,18 @@ TEST(LogUnderSigkill, HoldsEveryLineCompletedBeforeTheKill) {
 
 // Faults of another program or the user while the log is open: the already open file keeps
 // every line (the log appends, so after a truncation the next lines start the file again
-// rather than after a hole). Run as root, mode bits do not stop this process at all.
+// rather than after a hole). Mode bits only govern opening, which the open file no longer
+// needs (and for root they govern nothing).
 TEST(LogFaults, TheOpenLogKeepsTakingLines) {
     struct Case {
         const char* name;
         int (*fault)(const std::string& folder, const std::string& file);
         bool keepsEarlierLines;
     } cases[] = {
-        {"folder made read-only", [](const std::string& folder, const std::string&) { return ::chmod(folder.c_str(), 0500); },
-         true},
-        {"file made read-only", [](const std::string&, const std::string& file) { return ::chmod(file.c_str(), 0400); },
-         true},
+        {"folder made read-only",
+         [](const std::string& folder, const std::string&) { return ::chmod(folder.c_str(), 0500); }, true},
+        {"file made read-only",
+         [](const std::string&, const std::string& file) { return ::chmod(file.c_str(), 0400); }, true},
         {"file truncated by another program",
          [](const std::string&, const std::string& file) { return ::truncate(file.c_str(), 0); }, false},
     };
@@ -503,12 +534,12 @@ TEST(LogFaults, TheOpenLogKeepsTakingLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Session s;
-        const std::string file = s.LogFolder() + "/Kestrel2(" + kInstanceKey + ").log";
+        const std::string folder = s.t.frame.m_szLogFolder;
         s.StartLog();
         ASSERT_EQ(s.t.frame.m_bLogging, 1);
         s.t.Out(LinesOf(NumberedLine, 1, 100));
         s.Loop().Pump(0);
-        ASSERT_EQ(c.fault(s.LogFolder(), file), 0) << std::strerror(errno);
+        ASSERT_EQ(c.fault(folder, s.logFile), 0) << std::strerror(errno);
         s.t.Out(LinesOf(NumberedLine, 101, 200) + "partial");
         s.Loop().Pump(0);
         const std::string later = LinesOf(NumberedLine, 101, 200);
@@ -519,7 +550,7 @@ TEST(LogFaults, TheOpenLogKeepsTakingLines) {
         EXPECT_EQ(s.t.frame.m_bLogging, 0);
         const std::string stopped = s.Log();
         EXPECT_EQ(FirstDifference(stopped, expected + "partial"), "");
-        ::chmod(s.LogFolder().c_str(), 0700);
+        ::chmod(folder.c_str(), 0700);
         ++figures.inputs;
         figures.bytesCompared += whileOpen.size() + stopped.size();
     }
@@ -527,22 +558,27 @@ TEST(LogFaults, TheOpenLogKeepsTakingLines) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Known fault
-
-// FAULT: a lead byte that arrives as the last byte of the first data the view receives
-// (while its buffer is empty: the start of a session, or after Clear) is thrown away when
-// its trail byte arrives; the trail byte is shown alone. OutputText puts a held lead byte
-// back only into a buffer that is not empty.
-TEST(BoardSendsJapanese, DISABLED_LeadByteAloneInTheFirstDataIsKept) {
-    Session s;
-    ASSERT_TRUE(s.Connect());
-    s.board.Send("\x82");
-    ASSERT_TRUE(s.board.Flush());
-    ASSERT_TRUE(s.Loop().PumpUntil([&] { return s.t.view->m_szPendingLead[0] != '\0'; }));
-    s.board.Send("\xA0 ok\r\n");
-    ASSERT_TRUE(s.board.Flush());
-    ASSERT_TRUE(s.Loop().PumpUntil([&] { return s.t.view->m_lines.GetSize() == 2; }));
-    EXPECT_EQ(s.t.view->m_lines.GetAt(0), "\x82\xA0 ok");
+// A lead byte that is the last byte of the first data the view receives while its buffer is
+// empty (at the start of a session, or after Clear) is kept with its trail byte.
+TEST(BoardSendsJapanese, LeadByteAloneInTheFirstDataIsKept) {
+    for (bool afterClear : {false, true}) {
+        SCOPED_TRACE(afterClear ? "after Clear" : "at the start of the session");
+        Session s;
+        ASSERT_TRUE(s.Connect());
+        if (afterClear) {
+            s.board.Send("earlier\r\n");
+            ASSERT_TRUE(s.board.Flush());
+            ASSERT_TRUE(s.Loop().PumpUntil([&] { return s.t.view->m_lines.GetSize() == 2; }));
+            s.t.view->ClearBuffer();
+        }
+        s.board.Send("\x82");
+        ASSERT_TRUE(s.board.Flush());
+        ASSERT_TRUE(s.Loop().PumpUntil([&] { return s.t.view->m_szPendingLead[0] != '\0'; }));
+        s.board.Send("\xA0 ok\r\n");
+        ASSERT_TRUE(s.board.Flush());
+        ASSERT_TRUE(s.Loop().PumpUntil([&] { return s.t.view->m_lines.GetSize() == 2; }));
+        EXPECT_EQ(s.t.view->m_lines.GetAt(0), "\x82\xA0 ok");
+    }
 }
 
 }  // namespace

@@ -40,7 +40,11 @@ UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 }  // namespace
 
 CQtViewWidget::CQtViewWidget(CWnd& wnd, CQtPaintScheduler& paints, QWidget* parent)
-    : QAbstractScrollArea(parent), m_wnd(wnd), m_paints(paints) {
+    : QAbstractScrollArea(parent),
+      m_wnd(wnd),
+      m_paints(paints),
+      // Asked with every received chunk: read once, and again when the style changes.
+      m_nBarExtent(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setFrameShape(QFrame::NoFrame);
@@ -82,9 +86,8 @@ QScrollBar* CQtViewWidget::Bar(int bar) const {
 CRect CQtViewWidget::GetClientRect() const {
     // From the widget's size and the bars its ranges show, so that it is right at once
     // after a resize, also while Qt's own layout of a hidden window is pending.
-    const int bar = GetSystemMetrics(SM_CXVSCROLL);
-    const int w = width() - (verticalScrollBar()->maximum() > 0 ? bar : 0);
-    const int h = height() - (horizontalScrollBar()->maximum() > 0 ? bar : 0);
+    const int w = width() - (verticalScrollBar()->maximum() > 0 ? m_nBarExtent : 0);
+    const int h = height() - (horizontalScrollBar()->maximum() > 0 ? m_nBarExtent : 0);
     return CRect{0, 0, std::max(w, 0), std::max(h, 0)};
 }
 
@@ -109,6 +112,8 @@ void CQtViewWidget::ScrollWindow(int /*dx*/, int /*dy*/) {
 void CQtViewWidget::FlushPendingPaint() {
     if (!m_pending.isEmpty()) viewport()->update(m_pending);
     m_pending = QRegion();
+    if (m_bCompositionMoved && hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    m_bCompositionMoved = false;
 }
 
 void CQtViewWidget::SetScrollRange(int bar, int minPos, int maxPos, BOOL /*redraw*/) {
@@ -163,33 +168,44 @@ void CQtViewWidget::ShowCaret() {
     if (!m_bCaretExists) return;
     m_bCaretVisible = true;
     m_bCaretOn = true;
-    m_blink.start();
+    // Received chunks hide and show the caret around each output: the blink timer runs on.
+    if (!m_blink.isActive()) m_blink.start();
     UpdateCaret();
 }
 
 void CQtViewWidget::HideCaret() {
     m_bCaretVisible = false;
-    m_blink.stop();
     UpdateCaret();
 }
 
 void CQtViewWidget::DestroyCaret() {
     HideCaret();
+    m_blink.stop();
     m_bCaretExists = false;
 }
 
 void CQtViewWidget::UpdateCaret() {
-    if (!m_caret.isNull()) viewport()->update(m_caret.adjusted(-1, -1, 1, 1));
+    // Through the scheduler like every other repaint, so that a caret moving with each
+    // received chunk does not cost a paint of its own.
+    if (m_caret.isNull()) return;
+    m_pending += m_caret.adjusted(-1, -1, 1, 1) & viewport()->rect();
+    m_paints.Request(this);
 }
 
 void CQtViewWidget::SetCompositionWindow(CPoint pt, const LOGFONTA& /*font*/) {
+    // The input method hears of it with the next repaint.
     m_composition = QPoint(pt.x, pt.y);
-    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    m_bCompositionMoved = true;
+    m_paints.Request(this);
 }
 
 int CQtViewWidget::GetSystemMetrics(int index) const {
-    if (index == SM_CXVSCROLL || index == SM_CYHSCROLL) return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    return 0;
+    return index == SM_CXVSCROLL || index == SM_CYHSCROLL ? m_nBarExtent : 0;
+}
+
+void CQtViewWidget::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::StyleChange) m_nBarExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 bool CQtViewWidget::viewportEvent(QEvent* event) {

@@ -41,6 +41,7 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int, int) override {}
@@ -63,6 +64,7 @@ private:
 
     CWnd& m_wnd;
     CQtPaintScheduler& m_paints;
+    int m_nBarExtent;
     QRegion m_pending;
     bool m_bInScrollCall = false;
     // The caret: a bar drawn inverted over the text, blinking.
@@ -72,5 +74,6 @@ private:
     QRect m_caret;
     QTimer m_blink;
     QPoint m_composition;
+    bool m_bCompositionMoved = false;
     QString m_preedit;
 };
