@@ -304,6 +304,9 @@ TEST_F(FrameTest, EnglishLibraryGivesTheSameLayout) {
     EXPECT_EQ(Window().Menu().Describe(), PrunedMenu("&File", "&Edit", "&Log") +
                                               "F&unctions{32810,32816},&Settings{32808,32789,32790,32791},&Help{57664}");
     EXPECT_EQ(f.resources.LoadString(112), "The line was disconnected! Reconnect?");
+    // The frame and the view belong to this test's application object.
+    view.reset();
+    frame.reset();
 }
 
 TEST_F(FrameTest, ToolItemsStayOnlyForTheirExactNames) {
