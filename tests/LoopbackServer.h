@@ -33,11 +33,14 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int Port() const { return m_port; }
+    int Connection() const { return m_conn; }
 
-    bool Accept(int timeoutMs = 5000) {
+    // A non-blocking connection never holds up the test's thread, which also pumps the
+    // terminal.
+    bool Accept(int timeoutMs = 5000, bool nonBlocking = false) {
         pollfd p{m_listen, POLLIN, 0};
         if (::poll(&p, 1, timeoutMs) <= 0) return false;
-        m_conn = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        m_conn = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0));
         return m_conn >= 0;
     }
     void Send(const std::string& bytes) { ::send(m_conn, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
