@@ -1,14 +1,13 @@
 #include "board/BoardLibrary.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace {
 
-// dlsym returns an object pointer; the library exports functions of the type F.
+// The library exports functions of the type F under the name.
 template <typename F>
-bool Resolve(void* handle, const char* name, F& out) {
-    void* symbol = ::dlsym(handle, name);
+bool Resolve(const CSharedLibrary& library, const char* name, F& out) {
+    void* symbol = library.Symbol(name);
     out = reinterpret_cast<F>(symbol);
     return symbol != nullptr;
 }
@@ -21,26 +20,22 @@ bool CBoardLibrary::Load() {
     Unload();
     const char* env = std::getenv("KESTREL2_BOARD_LIBRARY");
     const char* path = (env != nullptr && *env != '\0') ? env : kDefaultName;
-    void* handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = ::dlerror();
-        m_lastError = why != nullptr ? why : path;
+    if (!m_library.Open(path)) {
+        m_lastError = m_library.Error();
         return false;
     }
     BoardLibraryFunctions functions;
-    bool complete = Resolve(handle, "OpenIPDev", functions.OpenIPDev) &&
-                    Resolve(handle, "CloseIPDev", functions.CloseIPDev) &&
-                    Resolve(handle, "ResetIP", functions.ResetIP) &&
-                    Resolve(handle, "LoadIPDLM", functions.LoadIPDLM) &&
-                    Resolve(handle, "ClearIPError", functions.ClearIPError) &&
-                    Resolve(handle, "EnumAttachIPDev", functions.EnumAttachIPDev);
+    bool complete = Resolve(m_library, "OpenIPDev", functions.OpenIPDev) &&
+                    Resolve(m_library, "CloseIPDev", functions.CloseIPDev) &&
+                    Resolve(m_library, "ResetIP", functions.ResetIP) &&
+                    Resolve(m_library, "LoadIPDLM", functions.LoadIPDLM) &&
+                    Resolve(m_library, "ClearIPError", functions.ClearIPError) &&
+                    Resolve(m_library, "EnumAttachIPDev", functions.EnumAttachIPDev);
     if (!complete) {
-        const char* why = ::dlerror();
-        m_lastError = why != nullptr ? why : path;
-        ::dlclose(handle);
+        m_lastError = std::string(path) + ": not every board access function is exported";
+        m_library.Close();
         return false;
     }
-    m_handle = handle;
     m_functions = functions;
     m_loaded = true;
     m_lastError.clear();
@@ -62,10 +57,7 @@ bool CBoardLibrary::Install(const BoardLibraryFunctions& functions) {
 void CBoardLibrary::Unload() {
     m_functions = BoardLibraryFunctions{};
     m_loaded = false;
-    if (m_handle != nullptr) {
-        ::dlclose(m_handle);
-        m_handle = nullptr;
-    }
+    m_library.Close();
 }
 
 bool CBoardLibrary::IsComplete(const BoardLibraryFunctions& f) {

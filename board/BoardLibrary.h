@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/SharedLibrary.h"
+
 // The library's six entry points.
 struct BoardLibraryFunctions {
     decltype(&::OpenIPDev) OpenIPDev = nullptr;
@@ -53,7 +55,7 @@ public:
 private:
     static bool IsComplete(const BoardLibraryFunctions& functions);
 
-    void* m_handle = nullptr;  // from dlopen; null for an installed table
+    CSharedLibrary m_library;  // not open for an installed table
     bool m_loaded = false;
     BoardLibraryFunctions m_functions;
     std::string m_lastError;

@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include <unistd.h>
 
 #include "app/KestrelApp.h"
-#include "platform/Cp932.h"
+#include "platform/Shell.h"
 #include "res/ToolBar.h"
 #include "terminal/KestrelView.h"
 
@@ -93,10 +92,7 @@ int CMainFrame::OnCreate() {
     if (::strcasecmp(m_app.m_szStowageExe, "Stowage.exe") != 0) m_pMenu->DeleteMenu(ID_STOWAGE, MF_BYCOMMAND);
     port->SetMenu(*m_pMenu);
 
-    // Paths are code page 932 like every text of the program.
-    char cwd[4096];
-    const std::string folder = ::getcwd(cwd, sizeof cwd) ? Cp932FromUtf8(cwd) : std::string();
-    std::snprintf(m_szLogFolder, sizeof m_szLogFolder, "%s", folder.c_str());
+    std::snprintf(m_szLogFolder, sizeof m_szLogFolder, "%s", CurrentDirectory().c_str());
     return 0;
 }
 

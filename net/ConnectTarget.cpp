@@ -1,9 +1,5 @@
 // The view's side of the connection: creating, configuring and connecting the socket,
 // closing it, and the status codes that travel to the status bar.
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include "frame/MainFrame.h"
 #include "net/SockClient.h"
 #include "platform/SocketErrors.h"

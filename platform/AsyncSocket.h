@@ -5,6 +5,11 @@
 #pragma once
 
 #include <memory>
+// The option levels and names SetSockOpt and GetSockOpt take (IPPROTO_TCP, TCP_NODELAY,
+// SOL_SOCKET, SO_REUSEADDR, ...).
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include "platform/EventLoop.h"
 #include "platform/Types.h"

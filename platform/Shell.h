@@ -22,3 +22,5 @@ public:
 
 // Starts a program as IShell::Execute does; shared by the backends.
 bool StartProgram(const std::string& path, const std::vector<std::string>& arguments);
+// The process's current directory in code page 932; empty when it cannot be told.
+std::string CurrentDirectory();

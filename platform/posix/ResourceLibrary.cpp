@@ -1,8 +1,9 @@
 #include "platform/ResourceLibrary.h"
 
+#include "platform/SharedLibrary.h"
+
 #include <climits>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -31,11 +32,12 @@ const KestrelResourceTable* LoadResourceLibrary(const char* fileName) {
     }
     candidates.push_back(fileName);
     for (const std::string& candidate : candidates) {
-        void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) continue;
-        auto entry = reinterpret_cast<KestrelResourcesFunction>(::dlsym(handle, KESTREL_RESOURCES_SYMBOL));
-        if (entry) return entry();
-        ::dlclose(handle);
+        CSharedLibrary library;
+        if (!library.Open(candidate)) continue;
+        auto entry = reinterpret_cast<KestrelResourcesFunction>(library.Symbol(KESTREL_RESOURCES_SYMBOL));
+        if (!entry) continue;
+        library.KeepLoaded();  // the table lives in the library
+        return entry();
     }
     return nullptr;
 }

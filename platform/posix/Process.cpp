@@ -34,3 +34,8 @@ bool StartProgram(const std::string& path, const std::vector<std::string>& argum
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+std::string CurrentDirectory() {
+    char path[4096];
+    return ::getcwd(path, sizeof path) ? Cp932FromUtf8(path) : std::string();
+}
