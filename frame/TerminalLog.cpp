@@ -1,6 +1,5 @@
 // The terminal log: every completed line of the terminal in one text file per instance,
 // started, stopped and cleared by the user, in a folder the user chooses.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
