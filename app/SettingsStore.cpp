@@ -47,38 +47,32 @@ void CKestrelApp::ReadInstanceValues() {
     const std::string key = InstanceKeyPath();
     CSettingsRecord& s = m_settings;
     auto number = [&](const char* name, int& member) { reg.QueryDword(m_hRootKey, key, name, member); };
+    // A number below its lowest value takes the fallback, whether read or left as it was.
+    auto bounded = [&](const char* name, int& member, int lowest, int fallback) {
+        number(name, member);
+        if (member < lowest) member = fallback;
+    };
     auto colour = [&](const char* name, COLORREF& member) {
         int value = 0;
         if (reg.QueryDword(m_hRootKey, key, name, value)) member = static_cast<COLORREF>(value);
     };
     auto text = [&](const char* name, char (&member)[64]) { reg.QueryString(m_hRootKey, key, name, member, sizeof member); };
-    auto atLeast = [](int& member, int lowest, int fallback) {
-        if (member < lowest) member = fallback;
-    };
 
     text("FTYPE", s.m_szFontFace);
     number("FSIZE", s.m_nFontSize);
     number("FCSET", s.m_nCharSet);
     colour("FCOL", s.m_crText);
     colour("BKCOL", s.m_crBack);
-    number("SX", s.m_nWindowX);
-    atLeast(s.m_nWindowX, 0, 0);
-    number("SY", s.m_nWindowY);
-    atLeast(s.m_nWindowY, 0, 0);
-    number("W", s.m_nClientWidth);
-    atLeast(s.m_nClientWidth, 1, 480);
-    number("H", s.m_nClientHeight);
-    atLeast(s.m_nClientHeight, 1, 520);
-    number("BFXSZ", s.m_nColumns);
-    atLeast(s.m_nColumns, 1, 100);
-    number("BFYSZ", s.m_nMaxLines);
-    atLeast(s.m_nMaxLines, 1, 500);
-    number("RSVNUM", s.m_nHistoryMax);
-    atLeast(s.m_nHistoryMax, 1, 5);
+    bounded("SX", s.m_nWindowX, 0, 0);
+    bounded("SY", s.m_nWindowY, 0, 0);
+    bounded("W", s.m_nClientWidth, 1, 480);
+    bounded("H", s.m_nClientHeight, 1, 520);
+    bounded("BFXSZ", s.m_nColumns, 1, 100);
+    bounded("BFYSZ", s.m_nMaxLines, 1, 500);
+    bounded("RSVNUM", s.m_nHistoryMax, 1, 5);
     if (m_nBoardCount == 0) {
         text("IPADR", s.m_szIPAddress);
-        number("PORT", s.m_nPort);
-        atLeast(s.m_nPort, 1, 30023);
+        bounded("PORT", s.m_nPort, 1, 30023);
     }
     text("tc_ipaddr", s.m_szTcIPAddress);
     number("tc_ch", s.m_nTcChannel);

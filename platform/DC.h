@@ -12,7 +12,6 @@ public:
     // The area that needs painting, in logical coordinates (after the window origin).
     virtual CRect GetClipBox() const = 0;
     virtual void SetWindowOrg(CPoint origin) = 0;
-    virtual CPoint GetWindowOrg() const = 0;
 
     virtual void FillSolidRect(const CRect& rect, COLORREF colour) = 0;
     virtual COLORREF SetBkColor(COLORREF colour) = 0;

@@ -18,11 +18,6 @@ void CDialogItem::EnableWindow(bool enable) {
     if (IDialogPort* p = Port()) p->EnableItem(m_nId, enable);
 }
 
-bool CDialogItem::IsWindowEnabled() const {
-    IDialogPort* p = Port();
-    return p && p->IsItemEnabled(m_nId);
-}
-
 void CDialogItem::SetFocus() {
     if (IDialogPort* p = Port()) p->FocusItem(GetDlgCtrlID());
 }
@@ -46,11 +41,6 @@ void CEdit::SetLimitText(int maxChars) {
 int CListBox::InsertString(int index, const std::string& text) {
     IDialogPort* p = Port();
     return p ? p->InsertListItem(GetDlgCtrlID(), index, text) : -1;
-}
-
-int CListBox::GetCount() const {
-    IDialogPort* p = Port();
-    return p ? p->GetListCount(GetDlgCtrlID()) : 0;
 }
 
 std::string CListBox::GetText(int index) const {
@@ -159,12 +149,6 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 
 void CDialog::SetWindowText(const std::string& text) {
     if (m_pPort) m_pPort->SetWindowText(text);
-}
-
-CDialogItem CDialog::GetDlgItem(int id) {
-    CDialogItem item;
-    item.Attach(this, id);
-    return item;
 }
 
 BOOL CDialog::OnInitDialog() {

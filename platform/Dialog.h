@@ -35,7 +35,6 @@ public:
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;
     void EnableWindow(bool enable);
-    bool IsWindowEnabled() const;
     void SetFocus();
 
 protected:
@@ -58,7 +57,6 @@ public:
 class CListBox : public CDialogItem {
 public:
     int InsertString(int index, const std::string& text);
-    int GetCount() const;
     std::string GetText(int index) const;
     void SetCurSel(int index);
     int GetCurSel() const;
@@ -110,7 +108,6 @@ public:
     void EndDialog(int result);
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     void SetWindowText(const std::string& text);
-    CDialogItem GetDlgItem(int id);
 
     // Runs once the window exists, before it is shown.
     virtual BOOL OnInitDialog();

@@ -43,7 +43,6 @@ struct TEXTMETRICA {
 class IFont {
 public:
     virtual ~IFont() = default;
-    virtual const LOGFONTA& Description() const = 0;
     virtual TEXTMETRICA GetTextMetrics() const = 0;
 };
 

@@ -17,7 +17,6 @@ public:
     void Close();
     // Keeps the library loaded for the rest of the run; this object lets go of it.
     void KeepLoaded() { m_handle = nullptr; }
-    bool IsOpen() const { return m_handle != nullptr; }
     const std::string& Error() const { return m_error; }
 
 private:

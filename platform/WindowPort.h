@@ -19,7 +19,6 @@ public:
     virtual void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw) = 0;
     virtual void GetScrollRange(int bar, int* minPos, int* maxPos) const = 0;
     virtual int SetScrollPos(int bar, int pos, BOOL redraw) = 0;
-    virtual int GetScrollPos(int bar) const = 0;
     // The 32-bit position of a thumb being dragged.
     virtual int GetScrollTrackPos(int bar) const = 0;
 

@@ -93,6 +93,14 @@ TEST(OutputText, LogsEachCompletedLineOnceInItsFinalForm) {
     EXPECT_EQ(std::string(content, n), "Xyc\r\nnext\r\n");
 }
 
+TEST(OutputText, CaretAndCompositionWindowFollowTheCursorCell) {
+    TerminalFixture t;
+    t.Out("abc\r\nde");
+    t.view->PlaceCaret();
+    EXPECT_EQ(t.Window().Caret().pos, (CPoint{16, 16}));
+    EXPECT_EQ(t.Window().CompositionPoint(), (CPoint{16, 16}));
+}
+
 TEST(OutputText, ClearBufferEmptiesScrollsHomeAndRepaintsAll) {
     TerminalFixture t;
     for (int i = 0; i < 40; ++i) t.Out("line\r\n");

@@ -7,18 +7,16 @@ namespace {
 
 class CHeadlessFont : public IFont {
 public:
-    CHeadlessFont(const LOGFONTA& lf, int width, int height) : m_lf(lf) {
+    CHeadlessFont(int width, int height) {
         m_tm.tmHeight = height;
         m_tm.tmAveCharWidth = width;
         m_tm.tmMaxCharWidth = 2 * width;
         m_tm.tmAscent = height * 3 / 4;
         m_tm.tmDescent = height - m_tm.tmAscent;
     }
-    const LOGFONTA& Description() const override { return m_lf; }
     TEXTMETRICA GetTextMetrics() const override { return m_tm; }
 
 private:
-    LOGFONTA m_lf;
     TEXTMETRICA m_tm;
 };
 
@@ -51,6 +49,6 @@ LOGFONTA CHeadlessFontSystem::GetDefaultFont() const {
     return lf;
 }
 
-std::unique_ptr<IFont> CHeadlessFontSystem::CreateFontIndirect(const LOGFONTA& lf) const {
-    return std::make_unique<CHeadlessFont>(lf, m_cellWidth, m_cellHeight);
+std::unique_ptr<IFont> CHeadlessFontSystem::CreateFontIndirect(const LOGFONTA& /*lf*/) const {
+    return std::make_unique<CHeadlessFont>(m_cellWidth, m_cellHeight);
 }

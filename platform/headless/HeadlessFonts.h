@@ -11,12 +11,10 @@ class CHeadlessFontSystem : public IFontSystem {
 public:
     CHeadlessFontSystem();
 
-    void SetInstalledFaces(std::vector<std::string> faces) { m_faces = std::move(faces); }
     void SetCellSize(int width, int height) {
         m_cellWidth = width;
         m_cellHeight = height;
     }
-    void SetLogPixelsY(int dpi) { m_dpi = dpi; }
 
     std::vector<LOGFONTA> EnumFontFamilies(const LOGFONTA& match) const override;
     LOGFONTA GetDefaultFont() const override;

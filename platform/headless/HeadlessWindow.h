@@ -26,7 +26,6 @@ public:
 
     // The window's size with any scroll bars; sends the size event.
     void SetOuterSize(int width, int height);
-    CSize GetOuterSize() const { return m_outer; }
 
     // The recorded operations since the last call, e.g. "Invalidate(0,16,24,32)",
     // "Invalidate(all)", "Scroll(0,-16)", "ScrollRange(V,0,120)", "ScrollPos(V,16)".
@@ -44,7 +43,6 @@ public:
     void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw) override;
     void GetScrollRange(int bar, int* minPos, int* maxPos) const override;
     int SetScrollPos(int bar, int pos, BOOL redraw) override;
-    int GetScrollPos(int bar) const override { return m_pos[bar]; }
     int GetScrollTrackPos(int bar) const override { return m_track[bar]; }
     void CreateSolidCaret(int width, int height) override;
     void SetCaretPos(CPoint pt) override { m_caret.pos = pt; }

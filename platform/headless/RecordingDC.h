@@ -13,7 +13,6 @@ public:
 
     CRect GetClipBox() const override;
     void SetWindowOrg(CPoint origin) override { m_origin = origin; }
-    CPoint GetWindowOrg() const override { return m_origin; }
     void FillSolidRect(const CRect& rect, COLORREF colour) override;
     COLORREF SetBkColor(COLORREF colour) override;
     COLORREF SetTextColor(COLORREF colour) override;

@@ -48,7 +48,7 @@ LOGFONTA DescribeFont(const QFont& font) {
     return lf;
 }
 
-CQtFont::CQtFont(const LOGFONTA& lf) : m_lf(lf) {
+CQtFont::CQtFont(const LOGFONTA& lf) {
     m_font.setFamily(FamilyForFace(lf.lfFaceName));
     m_font.setPixelSize(std::max(1, std::abs(lf.lfHeight)));
     if (lf.lfWeight > 0) m_font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 1, 1000)));

@@ -11,13 +11,11 @@
 class CQtFont : public IFont {
 public:
     explicit CQtFont(const LOGFONTA& lf);
-    const LOGFONTA& Description() const override { return m_lf; }
     TEXTMETRICA GetTextMetrics() const override { return m_tm; }
     const QFont& Font() const { return m_font; }
     const QRawFont& RawFont() const { return m_raw; }
 
 private:
-    LOGFONTA m_lf;
     QFont m_font;
     QRawFont m_raw;
     TEXTMETRICA m_tm;

@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <QToolBar>
-#include <map>
 #include <vector>
 
 #include "platform/FrameWnd.h"

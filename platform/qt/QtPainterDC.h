@@ -14,7 +14,6 @@ public:
 
     CRect GetClipBox() const override;
     void SetWindowOrg(CPoint origin) override;
-    CPoint GetWindowOrg() const override { return m_origin; }
     void FillSolidRect(const CRect& rect, COLORREF colour) override;
     COLORREF SetBkColor(COLORREF colour) override;
     COLORREF SetTextColor(COLORREF colour) override;

@@ -135,8 +135,6 @@ int CQtViewWidget::SetScrollPos(int bar, int pos, BOOL /*redraw*/) {
     return old;
 }
 
-int CQtViewWidget::GetScrollPos(int bar) const { return Bar(bar)->value(); }
-
 int CQtViewWidget::GetScrollTrackPos(int bar) const { return Bar(bar)->sliderPosition(); }
 
 void CQtViewWidget::OnScrollAction(int bar, int action) {

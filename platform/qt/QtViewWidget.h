@@ -21,7 +21,6 @@ public:
     void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw) override;
     void GetScrollRange(int bar, int* minPos, int* maxPos) const override;
     int SetScrollPos(int bar, int pos, BOOL redraw) override;
-    int GetScrollPos(int bar) const override;
     int GetScrollTrackPos(int bar) const override;
     void CreateSolidCaret(int width, int height) override;
     void SetCaretPos(CPoint pt) override;
