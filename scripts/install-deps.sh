@@ -8,7 +8,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libx11-dev libxcb1-dev libgtest-dev libgmock-dev
        libbenchmark-dev fonts-noto-cjk)
 run=(xvfb xauth openbox xdotool imagemagick x11-utils)
-test=(xvfb xauth openbox x11-utils clang libclang-rt-dev)
+test=(xvfb xauth openbox x11-utils clang libclang-rt-dev fonts-dejavu-core fonts-dejavu-extra)
 
 want=("${build[@]}")
 case "${1:-build}" in

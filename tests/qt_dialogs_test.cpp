@@ -706,6 +706,7 @@ const FontCase kFontCases[] = {
     {"BelowTheRangeIsPulledIn", 4, 6},
 };
 
+// Installed by the project's test command with its bold and oblique styles (fonts-dejavu-extra).
 constexpr const char* kTestFamily = "DejaVu Sans Mono";
 
 class FontTest : public ::testing::TestWithParam<FontCase> {};
