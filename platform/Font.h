@@ -6,6 +6,7 @@
 #include <vector>
 
 constexpr int LF_FACESIZE = 32;
+constexpr unsigned char ANSI_CHARSET = 0;
 constexpr unsigned char DEFAULT_CHARSET = 1;
 constexpr unsigned char SHIFTJIS_CHARSET = 128;
 constexpr int FW_DONTCARE = 0;

@@ -26,7 +26,7 @@ enum KestrelControlType {
     KCT_GROUPBOX,
     KCT_LISTBOX,
     KCT_COMBOBOX,
-    KCT_IPADDRESS,
+    KCT_IPADDRESS,  // its text: the notice for a field typed above 255, "%1" the number typed
     KCT_UPDOWN  // attached to the edit control before it
 };
 

@@ -26,17 +26,20 @@
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "dialogs/IpAddress.h"
 #include "platform/Cp932.h"
 #include "platform/qt/IpAddressEdit.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtCommonDialogs.h"
 #include "platform/qt/QtDialog.h"
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/UpDownControl.h"
 #include "res/Resources.h"
 
@@ -330,39 +333,64 @@ TEST_P(AddressTest, FieldsReadAsAnAddress) {
 INSTANTIATE_TEST_SUITE_P(IpAddress, AddressTest, ::testing::ValuesIn(kAddressCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class IpTypingTest : public ::testing::Test {
+// Keystrokes into the control as a dialog opens it: the first field has the focus with
+// its number selected.
+struct TypingCase {
+    const char* name;
+    const char* shown;  // the address the dialog shows first; null: blank fields
+    const char* keys;   // digits and dots; "<" is Backspace
+    const char* fields[4];
+    quint32 address;
+    const char* notice;  // the range notice shown, or null
+};
+
+const TypingCase kTypingCases[] = {
+    // A dot right after the third digit's move is the dot that ended that field.
+    {"ThreeDigitsThenDot", "127.0.0.1", "127.100.20.3", {"127", "100", "20", "3"}, 0x7F641403, nullptr},
+    {"FullFieldsOverOldNumbers", "10.1.2.3", "192.168.1.10", {"192", "168", "1", "10"}, 0xC0A8010A, nullptr},
+    {"NoDotsNeededAfterThreeDigits", "0.0.0.0", "255255255255", {"255", "255", "255", "255"}, 0xFFFFFFFF, nullptr},
+    {"ShortFieldsMoveOnByDot", nullptr, "1.2.3.4", {"1", "2", "3", "4"}, 0x01020304, nullptr},
+    {"OnlyOneDotIsSwallowed", nullptr, "123..4", {"123", "4", "", ""}, 0x7B040000, nullptr},
+    {"DotInAnEmptyFieldStays", nullptr, ".7", {"7", "", "", ""}, 0x07000000, nullptr},
+    {"FourthDigitGoesOn", nullptr, "1234", {"123", "4", "", ""}, 0x7B040000, nullptr},
+    {"AboveMaxShows255", "127.0.0.1", "1.2.3.300", {"1", "2", "3", "255"}, 0x010203FF, "300 > 255"},
+    {"AboveMaxMovesOnAsFull", nullptr, "999.1", {"255", "1", "", ""}, 0xFF010000, "999 > 255"},
+    {"BackspaceInAnEmptyFieldMovesBack", nullptr, "12.<<", {"1", "", "", ""}, 0x01000000, nullptr},
+};
+
+class IpTypingTest : public ::testing::TestWithParam<TypingCase> {
 protected:
     void SetUp() override {
+        if (GetParam().shown) m_ip.SetAddress(ParseIPAddress(GetParam().shown));
         m_ip.show();
         m_ip.activateWindow();
         QCoreApplication::processEvents();
         m_ip.setFocus();
         ASSERT_EQ(QApplication::focusWidget(), m_ip.Field(0));
     }
-    CIpAddressEdit m_ip;
+    CIpAddressEdit m_ip{QStringLiteral("%1 > 255")};
 };
 
-TEST_F(IpTypingTest, DotsAndThirdDigitsMoveOn) {
-    // After three digits the caret is already in the next field: the dot typed then stays.
-    Type("192.168.5.10");
+TEST_P(IpTypingTest, KeystrokesFillTheFields) {
+    QToolTip::hideText();
+    for (const char* c = GetParam().keys; *c; ++c) {
+        if (*c == '<')
+            Press(QApplication::focusWidget(), Qt::Key_Backspace);
+        else
+            Type(QString(QLatin1Char(*c)));
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m_ip.Field(i)->text(), GetParam().fields[i]) << "field " << i;
     quint32 address = 0;
-    EXPECT_EQ(m_ip.GetAddress(&address), 4);
-    EXPECT_EQ(address, 0xC0A8050Au);
+    m_ip.GetAddress(&address);
+    EXPECT_EQ(address, GetParam().address);
+    if (GetParam().notice)
+        EXPECT_EQ(QToolTip::text(), GetParam().notice);
+    else
+        EXPECT_FALSE(QToolTip::isVisible());
 }
 
-TEST_F(IpTypingTest, DotInAnEmptyFieldStays) {
-    Type(".7");
-    EXPECT_EQ(m_ip.Field(0)->text(), "7");
-}
-
-TEST_F(IpTypingTest, BackspaceInAnEmptyFieldMovesBack) {
-    Type("12.");
-    ASSERT_EQ(QApplication::focusWidget(), m_ip.Field(1));
-    Press(m_ip.Field(1), Qt::Key_Backspace);
-    EXPECT_EQ(QApplication::focusWidget(), m_ip.Field(0));
-    Press(m_ip.Field(0), Qt::Key_Backspace);
-    EXPECT_EQ(m_ip.Field(0)->text(), "1");
-}
+INSTANTIATE_TEST_SUITE_P(IpAddress, IpTypingTest, ::testing::ValuesIn(kTypingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- the up-down control ---
 
@@ -735,12 +763,46 @@ TEST_P(FontTest, ChoiceFillsTheFontDescription) {
     EXPECT_EQ(lf.lfWeight, FW_BOLD);
     EXPECT_EQ(lf.lfItalic, 1);
     EXPECT_EQ(lf.lfUnderline, 0);
-    EXPECT_EQ(lf.lfCharSet, SHIFTJIS_CHARSET);
+    EXPECT_EQ(lf.lfCharSet, ANSI_CHARSET);  // a Latin face
     EXPECT_STREQ(lf.lfFaceName, kTestFamily);
     EXPECT_EQ(colour, RGB(0, 128, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonDialogs, FontTest, ::testing::ValuesIn(kFontCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CharSetCase {
+    const char* name;
+    const char* family;
+    unsigned char charSet;
+};
+
+class CharSetTest : public ::testing::TestWithParam<CharSetCase> {};
+
+// The settings keep the chosen face and character set; the next start looks the face up
+// under that character set and must find it.
+TEST_P(CharSetTest, ChosenFaceIsFoundAgainUnderItsCharacterSet) {
+    const char* family = GetParam().family;
+    if (!QFontDatabase::families().contains(family)) GTEST_SKIP() << family << " is not installed";
+    WhenFontDialogShown([family](QFontDialog& dialog) { dialog.setCurrentFont(QFont(family, 10)); });
+    LOGFONTA lf{};
+    std::strcpy(lf.lfFaceName, "FixedSys");
+    int tenths = 0;
+    COLORREF colour = 0;
+    ASSERT_TRUE(CQtCommonDialogs().ChooseFont(lf, tenths, colour, 6, 24));
+    EXPECT_STREQ(lf.lfFaceName, family);
+    EXPECT_EQ(lf.lfCharSet, GetParam().charSet);
+    LOGFONTA lookup{};
+    std::strcpy(lookup.lfFaceName, lf.lfFaceName);
+    lookup.lfCharSet = lf.lfCharSet;
+    const std::vector<LOGFONTA> found = CQtFontSystem().EnumFontFamilies(lookup);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_STREQ(found[0].lfFaceName, family);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommonDialogs, CharSetTest,
+                         ::testing::Values(CharSetCase{"Latin", kTestFamily, ANSI_CHARSET},
+                                           CharSetCase{"Japanese", "Noto Sans CJK JP", SHIFTJIS_CHARSET}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtCommonDialogsTest, FaceStandingForAFamilyIsKeptWithThatFamily) {

@@ -5,12 +5,15 @@
 
 #include <QFontDatabase>
 #include <QInputMethodEvent>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QtTest/QTest>
 #include <cstring>
 
 #include "platform/qt/KeyMapping.h"
 #include "platform/qt/QtFonts.h"
+#include "platform/qt/QtPainterDC.h"
 #include "platform/qt/QtPaintScheduler.h"
 #include "platform/qt/QtViewWidget.h"
 
@@ -101,6 +104,46 @@ TEST(QtFonts, FixedSysIsAJapaneseFixedPitchFontWithAHalfWidthCell) {
     ASSERT_EQ(fonts.EnumFontFamilies(lf).size(), 1u);
     EXPECT_STREQ(fonts.EnumFontFamilies(lf)[0].lfFaceName, "Noto Sans Mono CJK JP");
 }
+
+// A line drawn through the painter device context onto white, in black.
+QImage DrawLine(const CQtFont& font, const std::string& bytes) {
+    const TEXTMETRICA tm = font.GetTextMetrics();
+    QImage image(tm.tmAveCharWidth * 8, tm.tmHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CQtPainterDC dc(painter, image.rect());
+    dc.SelectFont(&font);
+    dc.SetBkColor(RGB(255, 255, 255));
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.TextOutCells(0, 0, bytes.data(), static_cast<int>(bytes.size()), tm.tmAveCharWidth, 4 * tm.tmAveCharWidth, 0);
+    return image;
+}
+
+// Bytes no installed font has a glyph for: control bytes and bytes that are no character.
+class CellInkTest : public ::testing::TestWithParam<char> {};
+
+TEST_P(CellInkTest, ByteIsDrawnVisiblyWithinItsOwnCell) {
+    LOGFONTA lf{};
+    std::strcpy(lf.lfFaceName, "FixedSys");
+    lf.lfHeight = -13;
+    const CQtFont font(lf);
+    const int w = font.GetTextMetrics().tmAveCharWidth;
+    const QImage with = DrawLine(font, std::string("A") + GetParam() + "[1m");
+    const QImage blank = DrawLine(font, "A [1m");
+    int ink = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (x >= w && x < 2 * w)
+                ink += with.pixel(x, y) != qRgb(255, 255, 255);
+            else
+                ASSERT_EQ(with.pixel(x, y), blank.pixel(x, y)) << "outside the cell at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(ink, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(QtPainterDC, CellInkTest, ::testing::Values('\x1b', '\x07', '\x01', '\x7f', '\x80', '\xfd'),
+                         [](const auto& info) { return "Byte" + std::to_string(static_cast<unsigned char>(info.param)); });
 
 }  // namespace
 

@@ -1,19 +1,22 @@
 #include "platform/qt/IpAddressEdit.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
 
 constexpr int kFieldDigits = 3;
 constexpr int kFieldMax = 255;
+constexpr int kLastField = 3;
 
 }  // namespace
 
-CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent) {
+CIpAddressEdit::CIpAddressEdit(const QString& rangeNotice, QWidget* parent) : QFrame(parent), m_rangeNotice(rangeNotice) {
     // One edit control to the eye: a sunken frame on the edit background, borderless fields.
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setBackgroundRole(QPalette::Base);
@@ -37,10 +40,7 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent) {
         layout->addWidget(field, 1);
         m_fields[i] = field;
         const int index = static_cast<int>(i);
-        connect(field, &QLineEdit::textEdited, this, [this, index, field](const QString& text) {
-            if (index < 3 && text.size() == kFieldDigits && field->cursorPosition() == kFieldDigits)
-                FocusField(index + 1, false);
-        });
+        connect(field, &QLineEdit::textEdited, this, [this, index](const QString& text) { OnFieldEdited(index, text); });
     }
     setFocusProxy(m_fields[0]);
 }
@@ -77,14 +77,38 @@ void CIpAddressEdit::FocusField(int index, bool atEnd) {
         field->selectAll();
 }
 
+void CIpAddressEdit::OnFieldEdited(int index, const QString& text) {
+    QLineEdit* field = m_fields[static_cast<size_t>(index)];
+    if (text.toInt() > kFieldMax) {
+        // The field shows what the address will hold.
+        field->setText(QString::number(kFieldMax));
+        if (!m_rangeNotice.isEmpty())
+            QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), m_rangeNotice.arg(text), field);
+    }
+    if (index < kLastField && field->text().size() == kFieldDigits && field->cursorPosition() == kFieldDigits) {
+        FocusField(index + 1, false);
+        m_nAdvancedTo = index + 1;
+    }
+}
+
 bool CIpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
     const int index = IndexOf(watched);
-    if (index < 0 || event->type() != QEvent::KeyPress) return QFrame::eventFilter(watched, event);
+    if (index < 0) return QFrame::eventFilter(watched, event);
+    QLineEdit* field = m_fields[static_cast<size_t>(index)];
+    if (event->type() == QEvent::FocusIn) {
+        // Coming from another control, the field's number is selected so that typing
+        // replaces it; a click places the caret instead.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) field->selectAll();
+        return QFrame::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::KeyPress) return QFrame::eventFilter(watched, event);
+    const bool justAdvanced = m_nAdvancedTo == index;
+    m_nAdvancedTo = -1;
     const auto* key = static_cast<QKeyEvent*>(event);
-    const QLineEdit* field = m_fields[static_cast<size_t>(index)];
     if (key->key() == Qt::Key_Period) {
-        // A dot right after an automatic move (three digits typed) must not skip a field.
-        if (index < 3 && !field->text().isEmpty()) FocusField(index + 1, false);
+        // The dot that ends a three-digit field has already been taken by the move.
+        if (!justAdvanced && index < kLastField && !field->text().isEmpty()) FocusField(index + 1, false);
         return true;
     }
     if (key->key() == Qt::Key_Backspace && index > 0 && field->text().isEmpty()) {

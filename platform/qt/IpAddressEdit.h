@@ -1,6 +1,8 @@
 // An IPv4 address entry: four number fields with dots between them, framed as one edit
-// control. Typing a dot, or the third digit, moves on to the next field; Backspace in an
-// empty field moves back. Fields take up to three digits; a field above 255 reads as 255.
+// control. The third digit of a field moves on to the next field, and a dot typed right
+// after that move is swallowed, so that typing a whole address with its dots fills each
+// field in turn; otherwise a dot in a field that holds a number moves on. Backspace in an
+// empty field moves back. A field typed above 255 shows 255, with a notice.
 #pragma once
 
 #include <QFrame>
@@ -9,7 +11,8 @@
 
 class CIpAddressEdit : public QFrame {
 public:
-    explicit CIpAddressEdit(QWidget* parent = nullptr);
+    // rangeNotice: the notice for a field typed above 255, "%1" standing for the number typed.
+    explicit CIpAddressEdit(const QString& rangeNotice = QString(), QWidget* parent = nullptr);
 
     // The first field holds the high byte.
     void SetAddress(quint32 address);
@@ -24,6 +27,11 @@ protected:
 private:
     int IndexOf(const QObject* field) const;
     void FocusField(int index, bool atEnd);
+    void OnFieldEdited(int index, const QString& text);
 
+    QString m_rangeNotice;
     std::array<QLineEdit*, 4> m_fields{};
+    // The field the third digit of the one before has just moved to; -1 once a key
+    // reaches a field after that.
+    int m_nAdvancedTo = -1;
 };

@@ -128,7 +128,8 @@ bool CQtCommonDialogs::ChooseFont(LOGFONTA& lf, int& pointSizeTenths, COLORREF& 
     result.lfItalic = chosen.italic() ? 1 : 0;
     result.lfUnderline = chosen.underline() ? 1 : 0;
     result.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
-    result.lfCharSet = SHIFTJIS_CHARSET;
+    // The next start finds the face again only under a character set it really has.
+    result.lfCharSet = CharSetOf(chosen.family());
     lf = result;
     pointSizeTenths = static_cast<int>(std::lround(size * 10));
     return true;

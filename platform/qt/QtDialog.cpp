@@ -162,7 +162,7 @@ QWidget* CQtDialog::CreateControl(const KestrelControl& control, QWidget* previo
         return combo;
     }
     case KCT_IPADDRESS:
-        return new CIpAddressEdit(this);
+        return new CIpAddressEdit(text, this);
     case KCT_UPDOWN:
         return new CUpDownControl(dynamic_cast<QLineEdit*>(previous), this);
     default:

@@ -27,6 +27,10 @@ void SetFaceName(LOGFONTA& lf, const QString& family) {
 
 }  // namespace
 
+unsigned char CharSetOf(const QString& family) {
+    return QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese) ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+}
+
 QString FamilyForFace(const char* faceName) {
     if (std::strcmp(faceName, "FixedSys") == 0) {
         if (QFontDatabase::families().contains(kJapaneseMonospace)) return kJapaneseMonospace;
@@ -44,7 +48,7 @@ LOGFONTA DescribeFont(const QFont& font) {
     lf.lfItalic = font.italic() ? 1 : 0;
     lf.lfUnderline = font.underline() ? 1 : 0;
     lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.lfCharSet = CharSetOf(font.family());
     return lf;
 }
 
@@ -78,7 +82,7 @@ std::vector<LOGFONTA> CQtFontSystem::EnumFontFamilies(const LOGFONTA& match) con
         if (family.compare(wanted, Qt::CaseInsensitive) != 0 || !SupportsCharSet(family, match.lfCharSet)) continue;
         LOGFONTA lf{};
         SetFaceName(lf, family);
-        lf.lfCharSet = match.lfCharSet == DEFAULT_CHARSET ? SHIFTJIS_CHARSET : match.lfCharSet;
+        lf.lfCharSet = match.lfCharSet == DEFAULT_CHARSET ? CharSetOf(family) : match.lfCharSet;
         lf.lfWeight = FW_NORMAL;
         found.push_back(lf);
     }

@@ -31,5 +31,7 @@ public:
 
 // The family a face name stands for ("FixedSys" resolved as above).
 QString FamilyForFace(const char* faceName);
+// The character set a family offers: Shift_JIS when it covers Japanese, else ANSI (Latin).
+unsigned char CharSetOf(const QString& family);
 // A LOGFONTA describing a Qt font.
 LOGFONTA DescribeFont(const QFont& font);

@@ -1,7 +1,9 @@
 #include "platform/qt/QtPainterDC.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 #include "platform/CellLayout.h"
@@ -11,12 +13,38 @@ namespace {
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
+bool IsControl(char16_t c) { return c < 0x20 || c == 0x7F; }
+
 // Control bytes are drawn like characters; the control pictures make them visible.
 char16_t Visible(char16_t c) {
     if (c < 0x20) return static_cast<char16_t>(0x2400 + c);
     if (c == 0x7F) return u'\u2421';
     return c;
 }
+
+// A control byte whose picture the terminal font lacks (no installed font may have the
+// pictures, and a fallback font's glyph would spill over the next character): drawn in
+// its own cell as caret notation, a small "^" at the top left and the letter ("[" for
+// ESC) at the baseline on the right.
+void DrawCaretNotation(QPainter& painter, const QFont& font, const QRectF& cell, qreal baseline, char16_t control) {
+    const QChar letter(control == 0x7F ? u'?' : static_cast<char16_t>(control + 0x40));
+    painter.save();
+    painter.setClipRect(cell, Qt::IntersectClip);
+    QFont small = font;
+    small.setPixelSize(std::max(1, static_cast<int>(cell.height() * 0.55)));
+    painter.setFont(small);
+    painter.drawText(QPointF(cell.left(), cell.top() + QFontMetricsF(small).ascent()), QStringLiteral("^"));
+    small.setPixelSize(std::max(1, static_cast<int>(cell.height() * 0.7)));
+    painter.setFont(small);
+    painter.drawText(QPointF(cell.right() - QFontMetricsF(small).horizontalAdvance(letter), baseline), QString(letter));
+    painter.restore();
+}
+
+// A character placed on the grid.
+struct CPlaced {
+    QRectF cell;
+    char16_t character;
+};
 
 }  // namespace
 
@@ -62,11 +90,13 @@ void CQtPainterDC::TextOutCells(int x, int y, const char* text, int length, int 
     const qreal baseline = static_cast<qreal>(top + font->GetTextMetrics().tmAscent);
 
     QString chars;
-    std::vector<QPointF> positions;
+    std::vector<CPlaced> placements;
     const long long right = LayOutCells(x, text, length, cellWidth, tabStop, tabOrigin, [&](const CCellPlacement& cell) {
         if (cell.cells == 0) return;  // a tab only moves on
         chars.append(QChar(Visible(cell.character)));
-        positions.emplace_back(static_cast<qreal>(cell.x - m_origin.x), baseline);
+        placements.push_back(CPlaced{QRectF(static_cast<qreal>(cell.x - m_origin.x), static_cast<qreal>(top),
+                                            cell.cells * cellWidth, height),
+                                     cell.character});
     });
     // Opaque drawing: the cells take the background colour first.
     m_painter.fillRect(QRectF(static_cast<qreal>(static_cast<long long>(x) - m_origin.x), static_cast<qreal>(top),
@@ -81,12 +111,19 @@ void CQtPainterDC::TextOutCells(int x, int y, const char* text, int length, int 
     QList<QPointF> placed;
     m_painter.setFont(font->Font());
     for (qsizetype i = 0; i < chars.size() && i < glyphs.size(); ++i) {
+        const CPlaced& p = placements[static_cast<size_t>(i)];
+        const QPointF at(p.cell.left(), baseline);
         if (glyphs[i] != 0) {
             present.append(glyphs[i]);
-            placed.append(positions[static_cast<size_t>(i)]);
+            placed.append(at);
+        } else if (IsControl(p.character)) {
+            DrawCaretNotation(m_painter, font->Font(), p.cell, baseline, p.character);
         } else if (!chars[i].isSpace()) {
-            // Not in this font: Qt's fallback draws it, still at its own cell.
-            m_painter.drawText(positions[static_cast<size_t>(i)], QString(chars[i]));
+            // Not in this font: Qt's fallback draws it, kept to its own cells.
+            m_painter.save();
+            m_painter.setClipRect(p.cell, Qt::IntersectClip);
+            m_painter.drawText(at, QString(chars[i]));
+            m_painter.restore();
         }
     }
     if (present.isEmpty()) return;
