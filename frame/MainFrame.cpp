@@ -127,6 +127,11 @@ void CMainFrame::OnCommand(UINT id) {
     }
 }
 
+bool CMainFrame::TranslateAccelerator(UINT id) {
+    if (id == ID_EDIT_COPY && !(m_pActiveView && m_pActiveView->HasSelection())) return false;
+    return CFrameWnd::TranslateAccelerator(id);
+}
+
 bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     switch (ui.id) {
     case ID_LOG_START: ui.SetCheck(m_bLogging == 1); return true;

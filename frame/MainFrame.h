@@ -28,6 +28,9 @@ public:
     void OnClose() override;
     void OnExitSizeMove() override;
     void OnCommand(UINT id) override;
+    // Copy takes its keys only while there is a selection: Ctrl+C then reaches the board
+    // as 0x03.
+    bool TranslateAccelerator(UINT id) override;
     bool OnUpdateCommand(CCmdUI& ui) override;
     std::string GetMessageString(UINT id) const override;
     // The menu as shown.

@@ -37,6 +37,16 @@ public:
     virtual void OnExitSizeMove() {}
     // A menu item, toolbar button or accelerator.
     virtual void OnCommand(UINT /*id*/) {}
+    // An accelerator's keys were pressed: runs its command and returns true, or returns
+    // false when the command has no handler or is disabled, and the keys then reach the
+    // window with the focus as typed.
+    virtual bool TranslateAccelerator(UINT id) {
+        CCmdUI ui;
+        ui.id = id;
+        if (!OnUpdateCommand(ui) || !ui.enabled) return false;
+        OnCommand(id);
+        return true;
+    }
     // Asked before a menu shows and at idle time for the toolbar; false: the frame has no
     // handler for the command, which is then shown disabled.
     virtual bool OnUpdateCommand(CCmdUI& /*ui*/) { return false; }

@@ -62,6 +62,8 @@ public:
 
     // Selection and clipboard.
     CPoint MouseToCell(CPoint pt) const;
+    // Text is selected (its two ends differ).
+    bool HasSelection() const { return m_ptSelAnchor != m_ptSelEnd; }
     void CopySelection();
     void PasteText();
 

@@ -9,44 +9,18 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/qt/KeyMapping.h"
 #include "platform/qt/QtFonts.h"
+#include "platform/qt/QtFrameWindow.h"
 #include "platform/qt/QtPainterDC.h"
 #include "platform/qt/QtPaintScheduler.h"
 #include "platform/qt/QtViewWidget.h"
+#include "res/ToolBar.h"
 
 namespace {
-
-struct KeyCase {
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    const char* text;
-    std::string bytes;
-};
-
-TEST(KeyMapping, ControlCodesComeFromTheKeyNotTheText) {
-    const KeyCase cases[] = {
-        {Qt::Key_C, Qt::ControlModifier, "c", "\x03"},
-        {Qt::Key_A, Qt::ControlModifier, "a", "\x01"},
-        {Qt::Key_BracketLeft, Qt::ControlModifier, "[", "\x1b"},
-        {Qt::Key_Return, Qt::NoModifier, "\r", "\r"},
-        {Qt::Key_Enter, Qt::KeypadModifier, "\r", "\r"},
-        {Qt::Key_Backspace, Qt::NoModifier, "\b", "\b"},
-        {Qt::Key_Tab, Qt::NoModifier, "\t", "\t"},
-        {Qt::Key_Escape, Qt::NoModifier, "\x1b", "\x1b"},
-        {Qt::Key_Delete, Qt::NoModifier, "\x7f", ""},
-        {Qt::Key_Left, Qt::NoModifier, "", ""},
-        {Qt::Key_A, Qt::ShiftModifier, "A", "A"},
-        {Qt::Key_unknown, Qt::NoModifier, "あ", "\x82\xa0"},
-    };
-    for (const KeyCase& c : cases)
-        EXPECT_EQ(CharsFromKey(c.key, c.modifiers, QString::fromUtf8(c.text)), c.bytes) << c.key;
-    EXPECT_EQ(VirtualKeyFromQt(Qt::Key_F3), VK_F3);
-    EXPECT_EQ(VirtualKeyFromQt(Qt::Key_F7), VK_F7);
-    EXPECT_EQ(VirtualKeyFromQt(Qt::Key_Insert), VK_INSERT);
-}
 
 // A window that records what reaches its handlers.
 class RecordingWnd : public CWnd {
@@ -57,12 +31,94 @@ public:
     std::vector<UINT> keys;
 };
 
+// A frame with handlers for Paste only (57637): every other accelerator's command has none.
+class RecordingFrame : public CFrameWnd {
+public:
+    void OnCommand(UINT id) override { commands.push_back(id); }
+    bool OnUpdateCommand(CCmdUI& ui) override { return ui.id == 57637; }
+    std::vector<UINT> commands;
+};
+
+struct KeyCase {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::string bytes;  // what the view receives as typed characters
+    bool keyDown;       // whether the view hears a key press (a history recall ends)
+    UINT command;       // the accelerator's command run, or 0
+};
+
+const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+const Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
+const Qt::KeyboardModifiers kAlt = Qt::AltModifier;
+const Qt::KeyboardModifiers kNone = Qt::NoModifier;
+
+const KeyCase kKeyCases[] = {
+    {"Letter", Qt::Key_A, kNone, "a", true, 0},
+    {"Period", Qt::Key_Period, kNone, ".", true, 0},
+    {"Minus", Qt::Key_Minus, kNone, "-", true, 0},
+    {"Slash", Qt::Key_Slash, kNone, "/", true, 0},
+    {"Enter", Qt::Key_Return, kNone, "\r", true, 0},
+    {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, "\r", true, 0},
+    {"Backspace", Qt::Key_Backspace, kNone, "\b", true, 0},
+    {"Tab", Qt::Key_Tab, kNone, "\t", true, 0},
+    {"ShiftTab", Qt::Key_Backtab, kShift, "\t", true, 0},
+    {"Escape", Qt::Key_Escape, kNone, "\x1b", true, 0},
+    {"Delete", Qt::Key_Delete, kNone, "", true, 0},
+    {"Left", Qt::Key_Left, kNone, "", true, 0},
+    {"CtrlA", Qt::Key_A, kCtrl, "\x01", true, 0},
+    {"CtrlBracket", Qt::Key_BracketLeft, kCtrl, "\x1b", true, 0},
+    {"CtrlEnter", Qt::Key_Return, kCtrl, "\n", true, 0},
+    {"CtrlBackspace", Qt::Key_Backspace, kCtrl, "\x7f", true, 0},
+    {"CtrlSpace", Qt::Key_Space, kCtrl, std::string(1, '\0'), true, 0},
+    {"Ctrl2", Qt::Key_2, kCtrl, std::string(1, '\0'), true, 0},
+    {"CtrlAt", Qt::Key_At, kCtrl | kShift, std::string(1, '\0'), true, 0},
+    // Accelerators whose command has no handler pass their keys on as control bytes.
+    {"CtrlCWithoutCopy", Qt::Key_C, kCtrl, "\x03", true, 0},
+    {"CtrlX", Qt::Key_X, kCtrl, "\x18", true, 0},
+    {"CtrlZ", Qt::Key_Z, kCtrl, "\x1a", true, 0},
+    {"CtrlN", Qt::Key_N, kCtrl, "\x0e", true, 0},
+    {"CtrlO", Qt::Key_O, kCtrl, "\x0f", true, 0},
+    {"CtrlS", Qt::Key_S, kCtrl, "\x13", true, 0},
+    {"CtrlP", Qt::Key_P, kCtrl, "\x10", true, 0},
+    {"CtrlV", Qt::Key_V, kCtrl, "", false, 57637},
+    {"ShiftInsert", Qt::Key_Insert, kShift, "", false, 57637},
+    {"CtrlShiftC", Qt::Key_C, kCtrl | kShift, "\x03", true, 0},
+    {"CtrlShiftV", Qt::Key_V, kCtrl | kShift, "\x16", true, 0},
+    // Alt chords are the menu's.
+    {"AltQ", Qt::Key_Q, kAlt, "", false, 0},
+    {"AltN", Qt::Key_N, kAlt, "", false, 0},
+    {"AltBackspace", Qt::Key_Backspace, kAlt, "", false, 0},
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyTableTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTableTest, ChordReachesTheViewAsTheseBytes) {
+    RecordingFrame frame;
+    RecordingWnd view;
+    CQtPaintScheduler paints;
+    CQtFrameWindow window(frame, view, paints);
+    window.SetAccelerators(Accelerators());
+    window.show();
+    QTest::keyClick(&window.View(), static_cast<Qt::Key>(GetParam().key), GetParam().modifiers);
+    EXPECT_EQ(view.chars, GetParam().bytes);
+    // The modifier keys pressed first are key presses of their own.
+    const bool keyDown = std::any_of(view.keys.begin(), view.keys.end(),
+                                     [](UINT key) { return key != VK_SHIFT && key != VK_CONTROL; });
+    EXPECT_EQ(keyDown, GetParam().keyDown);
+    EXPECT_EQ(frame.commands, GetParam().command ? std::vector<UINT>{GetParam().command} : std::vector<UINT>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTableTest, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(QtViewWidget, KeysAndCommittedTextArriveAsCodePage932Bytes) {
     RecordingWnd wnd;
     CQtPaintScheduler paints;
     CQtViewWidget widget(wnd, paints);
     widget.show();
-    QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(&widget, Qt::Key_F5);
     QTest::keyClick(&widget, Qt::Key_X);
     QInputMethodEvent composing(QString::fromUtf8("にほ"), {});
@@ -70,8 +126,10 @@ TEST(QtViewWidget, KeysAndCommittedTextArriveAsCodePage932Bytes) {
     QInputMethodEvent committed;
     committed.setCommitString(QString::fromUtf8("日本"));
     QApplication::sendEvent(&widget, &committed);
-    EXPECT_EQ(wnd.chars, "\x03x\x93\xfa\x96{");
-    EXPECT_EQ(wnd.keys, (std::vector<UINT>{VK_CONTROL, 'C', VK_F5, 'X'}));
+    EXPECT_EQ(wnd.chars, "x\x93\xfa\x96{");
+    EXPECT_EQ(wnd.keys, (std::vector<UINT>{VK_F5, 'X', VK_PROCESSKEY, VK_PROCESSKEY}));
+    EXPECT_EQ(VirtualKeyFromQt(Qt::Key_F3), VK_F3);
+    EXPECT_EQ(VirtualKeyFromQt(Qt::Key_F7), VK_F7);
 }
 
 TEST(QtViewWidget, CompositionWindowFollowsTheCaret) {

@@ -98,6 +98,29 @@ TEST(Selection, DraggingOutsideScrollsTheView) {
     EXPECT_EQ(t.view->m_ptPos.y, before - 32);  // one page: two lines
 }
 
+// Accelerator keys: Copy takes them only while text is selected (Ctrl+C is the board's
+// interrupt otherwise); commands the menus do not offer never take them.
+TEST(Accelerators, CopyTakesItsKeysOnlyWhileTextIsSelected) {
+    TerminalFixture t;
+    t.Out("abc def");
+    t.platform.ClipboardText().SetSystemText("before");
+    EXPECT_FALSE(t.frame.TranslateAccelerator(57634));
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string("before"));
+    t.view->OnLButtonDown(0, At(4, 0));
+    t.view->OnMouseMove(0, At(7, 0));
+    t.view->OnLButtonUp(0, At(7, 0));
+    Paint(t);
+    EXPECT_TRUE(t.frame.TranslateAccelerator(57634));
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string("def"));
+    t.view->OnLButtonDown(0, At(1, 0));  // a click ends the selection
+    t.view->OnLButtonUp(0, At(1, 0));
+    EXPECT_FALSE(t.frame.TranslateAccelerator(57634));
+    EXPECT_TRUE(t.frame.TranslateAccelerator(57637));  // Paste always
+    // New, Open, Save, Print, Undo, Cut, next and previous pane.
+    for (UINT id : {57600u, 57601u, 57603u, 57607u, 57643u, 57635u, 57680u, 57681u})
+        EXPECT_FALSE(t.frame.TranslateAccelerator(id)) << id;
+}
+
 class Paste : public ConnectedFixture {};
 
 TEST_F(Paste, SendsTheClipboardInOnePieceAndCountsUnmappableCharacters) {

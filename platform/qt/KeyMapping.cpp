@@ -30,18 +30,23 @@ UINT VirtualKeyFromQt(int key) {
 }
 
 std::string CharsFromKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return "\r";
-    case Qt::Key_Backspace: return "\b";
-    case Qt::Key_Tab: return "\t";
+    case Qt::Key_Enter: return ctrl ? "\n" : "\r";
+    case Qt::Key_Backspace: return ctrl ? "\x7f" : "\b";
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return "\t";  // Shift+Tab too
     case Qt::Key_Escape: return "\x1b";
     case Qt::Key_Delete: return std::string();  // no character, as on the native platform
     default: break;
     }
-    if (modifiers & Qt::ControlModifier) {
+    if (ctrl) {
         if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::string(1, static_cast<char>(key - Qt::Key_A + 1));
         switch (key) {
+        case Qt::Key_Space:
+        case Qt::Key_2:
+        case Qt::Key_At: return std::string(1, '\0');
         case Qt::Key_BracketLeft: return "\x1b";
         case Qt::Key_Backslash: return "\x1c";
         case Qt::Key_BracketRight: return "\x1d";

@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QShortcut>
 #include <QStatusBar>
 
 #include "platform/Cp932.h"
@@ -37,6 +37,7 @@ int QtKey(UINT vk) {
 CQtFrameWindow::CQtFrameWindow(CFrameWnd& frame, CWnd& view, CQtPaintScheduler& paints)
     : m_frame(frame), m_viewWnd(view), m_view(new CQtViewWidget(view, paints, this)) {
     setCentralWidget(m_view);
+    m_view->installEventFilter(this);
     for (int width : kPaneWidths) {
         auto* label = new QLabel(this);
         if (width == 0) {
@@ -184,21 +185,28 @@ void CQtFrameWindow::SetToolBar(const std::vector<UINT>& buttons, const CToolBar
 }
 
 void CQtFrameWindow::SetAccelerators(const std::vector<CAccelerator>& accelerators) {
+    m_accelerators.clear();
     for (const CAccelerator& a : accelerators) {
         const int key = QtKey(a.key);
         if (key == 0) continue;
-        int modifiers = 0;
-        if (a.ctrl) modifiers |= Qt::CTRL;
-        if (a.shift) modifiers |= Qt::SHIFT;
-        if (a.alt) modifiers |= Qt::ALT;
-        auto* shortcut = new QShortcut(QKeySequence(key | modifiers), this);
-        const UINT command = a.command;
-        connect(shortcut, &QShortcut::activated, this, [this, command] {
-            CCmdUI ui;
-            ui.id = command;
-            if (m_frame.OnUpdateCommand(ui) && ui.enabled) m_frame.OnCommand(command);
-        });
+        Qt::KeyboardModifiers modifiers;
+        if (a.ctrl) modifiers |= Qt::ControlModifier;
+        if (a.shift) modifiers |= Qt::ShiftModifier;
+        if (a.alt) modifiers |= Qt::AltModifier;
+        m_accelerators.push_back({QKeyCombination(modifiers, static_cast<Qt::Key>(key)), a.command});
     }
+}
+
+bool CQtFrameWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The accelerators see the view's keys first, as the frame's message loop does; a
+    // command that does not take its keys leaves them to the view.
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeyCombination chord(key->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key->key()));
+        for (const CAcceleratorKey& a : m_accelerators)
+            if (a.chord == chord) return m_frame.TranslateAccelerator(a.command);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CQtFrameWindow::ShowWindow() {

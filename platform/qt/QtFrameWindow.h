@@ -34,6 +34,7 @@ public:
     void DestroyWindow() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -47,8 +48,14 @@ private:
     QString CommandText(UINT id, bool tooltip) const;
     void ShowIdleText();
 
+    struct CAcceleratorKey {
+        QKeyCombination chord;
+        UINT command;
+    };
+
     CFrameWnd& m_frame;
     CWnd& m_viewWnd;
+    std::vector<CAcceleratorKey> m_accelerators;
     CQtViewWidget* m_view;
     std::vector<QLabel*> m_panes;
     QToolBar* m_toolBar = nullptr;

@@ -243,12 +243,20 @@ void CQtViewWidget::SendChars(const std::string& bytes) {
 }
 
 void CQtViewWidget::keyPressEvent(QKeyEvent* event) {
-    const UINT vk = VirtualKeyFromQt(event->key());
+    // Alt chords are the menu's system keys: no key press of the view.
+    if (event->modifiers() & Qt::AltModifier) return;
+    const std::string chars = CharsFromKey(event->key(), event->modifiers(), event->text());
+    // A key that types a character is a key press even without a code of its own
+    // (punctuation, letters of other layouts): it ends a history recall like any other.
+    UINT vk = VirtualKeyFromQt(event->key());
+    if (vk == 0 && !chars.empty()) vk = VK_PACKET;
     if (vk != 0) m_wnd.OnKeyDown(vk, 1, 0);
-    SendChars(CharsFromKey(event->key(), event->modifiers(), event->text()));
+    SendChars(chars);
 }
 
 void CQtViewWidget::inputMethodEvent(QInputMethodEvent* event) {
+    // The keys the input method took were key presses of the view.
+    if (!event->preeditString().isEmpty() || !event->commitString().isEmpty()) m_wnd.OnKeyDown(VK_PROCESSKEY, 1, 0);
     m_preedit = event->preeditString();
     viewport()->update();
     if (!event->commitString().isEmpty()) SendChars(Cp932FromUtf8(event->commitString().toStdString()));
