@@ -1,12 +1,16 @@
-// The Qt backend's view: keys and the input method as the view's handlers receive them,
-// the fonts ("FixedSys", the cell of a Japanese font), the caret's composition point, and
-// the real program's frame and view painting on the offscreen platform.
+// The Qt backend's view: the key table (chords through the frame's accelerators to the
+// bytes the view receives), the input method, the wheel over the scroll bars, moves
+// outside the window, focus from another window, the fonts ("FixedSys", the cell of a
+// Japanese font), bytes drawn inside their cells, and the caret's composition point.
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -27,8 +31,18 @@ class RecordingWnd : public CWnd {
 public:
     void OnChar(UINT ch, UINT, UINT) override { chars += static_cast<char>(ch); }
     void OnKeyDown(UINT key, UINT, UINT) override { keys.push_back(key); }
+    BOOL OnMouseWheel(UINT, short delta, CPoint) override {
+        wheel.push_back(delta);
+        return FALSE;
+    }
+    void OnVScroll(UINT code, UINT) override { scrolls.push_back(code); }
+    void OnHScroll(UINT code, UINT) override { scrolls.push_back(code); }
+    void OnMouseMove(UINT, CPoint pt) override { moves.push_back(pt); }
     std::string chars;
     std::vector<UINT> keys;
+    std::vector<short> wheel;
+    std::vector<UINT> scrolls;
+    std::vector<CPoint> moves;
 };
 
 // A frame with handlers for Paste only (57637): every other accelerator's command has none.
@@ -130,6 +144,71 @@ TEST(QtViewWidget, KeysAndCommittedTextArriveAsCodePage932Bytes) {
     EXPECT_EQ(wnd.keys, (std::vector<UINT>{VK_F5, 'X', VK_PROCESSKEY, VK_PROCESSKEY}));
     EXPECT_EQ(VirtualKeyFromQt(Qt::Key_F3), VK_F3);
     EXPECT_EQ(VirtualKeyFromQt(Qt::Key_F7), VK_F7);
+}
+
+// The wheel over the viewport or either scroll bar: one wheel event of the view each,
+// never a scroll request of the bar's own.
+TEST(QtViewWidget, WheelOverTheScrollBarsIsTheViewsWheel) {
+    RecordingWnd wnd;
+    CQtPaintScheduler paints;
+    CQtViewWidget widget(wnd, paints);
+    widget.resize(300, 200);
+    widget.SetScrollRange(SB_VERT, 0, 1000, TRUE);
+    widget.SetScrollRange(SB_HORZ, 0, 1000, TRUE);
+    widget.show();
+    QApplication::processEvents();
+    for (QWidget* target : {widget.viewport(), static_cast<QWidget*>(widget.verticalScrollBar()),
+                            static_cast<QWidget*>(widget.horizontalScrollBar())}) {
+        for (int delta : {120, -120}) {
+            const QPointF at(target->width() / 2.0, target->height() / 2.0);
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+        }
+    }
+    EXPECT_EQ(wnd.wheel, (std::vector<short>{120, -120, 120, -120, 120, -120}));
+    EXPECT_TRUE(wnd.scrolls.empty());
+}
+
+// Moves outside the window reach the view only while it holds the capture (a selection
+// drag), whichever buttons are down.
+TEST(QtViewWidget, MovesOutsideNeedTheCapture) {
+    RecordingWnd wnd;
+    CQtPaintScheduler paints;
+    CQtViewWidget widget(wnd, paints);
+    widget.resize(300, 200);
+    widget.show();
+    QApplication::processEvents();
+    auto move = [&](QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, at, widget.viewport()->mapToGlobal(at), Qt::NoButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget.viewport(), &event);
+    };
+    move(QPoint(10, 10), Qt::RightButton);   // inside: passed on
+    move(QPoint(10, -30), Qt::RightButton);  // outside, no capture: a right-button drag
+    move(QPoint(10, -30), Qt::MiddleButton);
+    widget.SetCapture();
+    move(QPoint(10, -30), Qt::LeftButton);
+    widget.ReleaseCapture();
+    move(QPoint(10, -40), Qt::LeftButton);
+    EXPECT_EQ(wnd.moves, (std::vector<CPoint>{CPoint{10, 10}, CPoint{10, -30}}));
+}
+
+// Giving the view the focus from another window (Run in the modeless download dialog)
+// makes the view's window the active one, so that the next keys go to the board.
+TEST(QtViewWidget, FocusActivatesTheViewsWindow) {
+    RecordingWnd wnd;
+    CQtPaintScheduler paints;
+    QWidget main;
+    auto* widget = new CQtViewWidget(wnd, paints, &main);
+    main.show();
+    QWidget dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    widget->SetFocus();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(QApplication::focusWidget(), widget);
 }
 
 TEST(QtViewWidget, CompositionWindowFollowsTheCaret) {

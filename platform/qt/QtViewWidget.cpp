@@ -54,6 +54,7 @@ CQtViewWidget::CQtViewWidget(CWnd& wnd, CQtPaintScheduler& paints, QWidget* pare
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     for (int bar : {SB_HORZ, SB_VERT}) {
         Bar(bar)->setRange(0, 0);
+        Bar(bar)->installEventFilter(this);
         connect(Bar(bar), &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnScrollAction(bar, action); });
         connect(Bar(bar), &QAbstractSlider::sliderReleased, this, [this, bar] {
             if (bar == SB_VERT) {
@@ -287,16 +288,35 @@ void CQtViewWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void CQtViewWidget::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
+    if (!m_bCapture && !viewport()->rect().contains(p)) return;
     m_wnd.OnMouseMove(MouseFlags(event->buttons(), event->modifiers()), CPoint{p.x(), p.y()});
 }
 
-void CQtViewWidget::wheelEvent(QWheelEvent* event) {
+void CQtViewWidget::wheelEvent(QWheelEvent* event) { Wheel(event); }
+
+bool CQtViewWidget::eventFilter(QObject* watched, QEvent* event) {
+    // The wheel over a scroll bar is the view's wheel too (one line per event): the bar's
+    // own steps of a few pixels would go through the thumb rule, which moves a position
+    // between two lines on to the next line down, so that the wheel never went up.
+    if (event->type() == QEvent::Wheel && (watched == horizontalScrollBar() || watched == verticalScrollBar())) {
+        Wheel(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void CQtViewWidget::Wheel(QWheelEvent* event) {
     // Only vertical turns: a sideways swipe on a touchpad must not scroll up.
     const int delta = event->angleDelta().y();
     if (delta == 0) return;
-    const QPoint p = event->position().toPoint();
+    const QPoint p = viewport()->mapFromGlobal(event->globalPosition().toPoint());
     m_wnd.OnMouseWheel(MouseFlags(event->buttons(), event->modifiers()), static_cast<short>(std::clamp(delta, -32768, 32767)),
                        CPoint{p.x(), p.y()});
+}
+
+void CQtViewWidget::SetFocus() {
+    window()->activateWindow();
+    viewport()->setFocus(Qt::OtherFocusReason);
 }
 
 void CQtViewWidget::focusInEvent(QFocusEvent* event) {

@@ -27,9 +27,11 @@ public:
     void ShowCaret() override;
     void HideCaret() override;
     void DestroyCaret() override;
-    void SetCapture() override {}
-    void ReleaseCapture() override {}
-    void SetFocus() override { viewport()->setFocus(); }
+    void SetCapture() override { m_bCapture = true; }
+    void ReleaseCapture() override { m_bCapture = false; }
+    // As the window system's focus does, it activates the view's window when another
+    // window (a modeless dialog) is active.
+    void SetFocus() override;
     void SetCompositionWindow(CPoint pt, const LOGFONTA& font) override;
     int GetSystemMetrics(int index) const override;
 
@@ -39,6 +41,7 @@ public:
     void SyncSize();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -58,6 +61,7 @@ protected:
 private:
     QScrollBar* Bar(int bar) const;
     void OnScrollAction(int bar, int action);
+    void Wheel(QWheelEvent* event);
     void SendChars(const std::string& bytes);
     void UpdateCaret();
 
@@ -66,6 +70,9 @@ private:
     int m_nBarExtent;
     QRegion m_pending;
     bool m_bInScrollCall = false;
+    // Moves outside the window reach the view only while it holds the capture (a
+    // selection being dragged): Qt's grab for any pressed button would pass them all.
+    bool m_bCapture = false;
     // The caret: a bar drawn inverted over the text, blinking.
     bool m_bCaretExists = false;
     bool m_bCaretVisible = false;
