@@ -53,6 +53,15 @@ public:
     std::vector<UINT> commands;
 };
 
+// A view widget on a recording window, 300 by 200 pixels.
+class ViewWidgetTest : public ::testing::Test {
+protected:
+    ViewWidgetTest() { widget.resize(300, 200); }
+    RecordingWnd wnd;
+    CQtPaintScheduler paints;
+    CQtViewWidget widget{wnd, paints};
+};
+
 struct KeyCase {
     const char* name;
     int key;
@@ -128,10 +137,7 @@ TEST_P(KeyTableTest, ChordReachesTheViewAsTheseBytes) {
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTableTest, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(QtViewWidget, KeysAndCommittedTextArriveAsCodePage932Bytes) {
-    RecordingWnd wnd;
-    CQtPaintScheduler paints;
-    CQtViewWidget widget(wnd, paints);
+TEST_F(ViewWidgetTest, KeysAndCommittedTextArriveAsCodePage932Bytes) {
     widget.show();
     QTest::keyClick(&widget, Qt::Key_F5);
     QTest::keyClick(&widget, Qt::Key_X);
@@ -148,11 +154,7 @@ TEST(QtViewWidget, KeysAndCommittedTextArriveAsCodePage932Bytes) {
 
 // The wheel over the viewport or either scroll bar: one wheel event of the view each,
 // never a scroll request of the bar's own.
-TEST(QtViewWidget, WheelOverTheScrollBarsIsTheViewsWheel) {
-    RecordingWnd wnd;
-    CQtPaintScheduler paints;
-    CQtViewWidget widget(wnd, paints);
-    widget.resize(300, 200);
+TEST_F(ViewWidgetTest, WheelOverTheScrollBarsIsTheViewsWheel) {
     widget.SetScrollRange(SB_VERT, 0, 1000, TRUE);
     widget.SetScrollRange(SB_HORZ, 0, 1000, TRUE);
     widget.show();
@@ -172,11 +174,7 @@ TEST(QtViewWidget, WheelOverTheScrollBarsIsTheViewsWheel) {
 
 // Moves outside the window reach the view only while it holds the capture (a selection
 // drag), whichever buttons are down.
-TEST(QtViewWidget, MovesOutsideNeedTheCapture) {
-    RecordingWnd wnd;
-    CQtPaintScheduler paints;
-    CQtViewWidget widget(wnd, paints);
-    widget.resize(300, 200);
+TEST_F(ViewWidgetTest, MovesOutsideNeedTheCapture) {
     widget.show();
     QApplication::processEvents();
     auto move = [&](QPoint at, Qt::MouseButtons buttons) {
@@ -211,10 +209,7 @@ TEST(QtViewWidget, FocusActivatesTheViewsWindow) {
     EXPECT_EQ(QApplication::focusWidget(), widget);
 }
 
-TEST(QtViewWidget, CompositionWindowFollowsTheCaret) {
-    RecordingWnd wnd;
-    CQtPaintScheduler paints;
-    CQtViewWidget widget(wnd, paints);
+TEST_F(ViewWidgetTest, CompositionWindowFollowsTheCaret) {
     widget.CreateSolidCaret(1, 16);
     widget.SetCaretPos(CPoint{40, 32});
     widget.SetCompositionWindow(CPoint{40, 32}, LOGFONTA{});
@@ -282,14 +277,7 @@ TEST_P(CellInkTest, ByteIsDrawnVisiblyWithinItsOwnCell) {
 INSTANTIATE_TEST_SUITE_P(QtPainterDC, CellInkTest, ::testing::Values('\x1b', '\x07', '\x01', '\x7f', '\x80', '\xfd'),
                          [](const auto& info) { return "Byte" + std::to_string(static_cast<unsigned char>(info.param)); });
 
-}  // namespace
-
-namespace {
-
-TEST(QtViewWidget, ClientRectIsTheViewportOnceLaidOut) {
-    RecordingWnd wnd;
-    CQtPaintScheduler paints;
-    CQtViewWidget widget(wnd, paints);
+TEST_F(ViewWidgetTest, ClientRectIsTheViewportOnceLaidOut) {
     widget.resize(500, 300);
     widget.show();
     struct Case {
