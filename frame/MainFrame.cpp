@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
+#include <vector>
 
 #include "app/KestrelApp.h"
 #include "platform/Shell.h"
@@ -93,7 +95,16 @@ int CMainFrame::OnCreate() {
     port->SetMenu(*m_pMenu);
 
     std::snprintf(m_szLogFolder, sizeof m_szLogFolder, "%s", CurrentDirectory().c_str());
+    // In the language chosen above.
+    FitStatusPane();
+    FitLogPane();
     return 0;
+}
+
+void CMainFrame::FitStatusPane() {
+    std::vector<std::string> texts(std::begin(kStatusTexts), std::end(kStatusTexts));
+    texts.push_back(LoadString(101));
+    if (IFramePort* port = GetPort()) port->FitPaneToTexts(kStatusPane, texts);
 }
 
 void CMainFrame::OnCommand(UINT id) {
@@ -205,7 +216,8 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::OnExitSizeMove() {
     CKestrelView* view = GetActiveView();
-    if (!view) return;
+    // A maximized or full-screen window keeps the size it was given.
+    if (!view || !IsRestored()) return;
     const CRect frame = GetWindowRect();
     int w = 0;
     int h = 0;

@@ -63,6 +63,9 @@ public:
 
 private:
     void SetLogPane(bool logging);
+    // Pane 1 and pane 2 are wide enough for every text they show.
+    void FitStatusPane();
+    void FitLogPane();
     void OnDownload();
 
     CKestrelApp& m_app;

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kLogPane = 2;
+// Pane 2 while the log is off and on.
+const char* const kLogPaneTexts[] = {" -----", "Logging ..."};
 
 // Opens the log in append or truncate mode. The name is code page 932; the file system
 // takes UTF-8.
@@ -26,7 +28,12 @@ std::string CMainFrame::LogFilePath() const {
 }
 
 void CMainFrame::SetLogPane(bool logging) {
-    if (IFramePort* port = GetPort()) port->SetPaneText(kLogPane, logging ? "Logging ..." : " -----");
+    if (IFramePort* port = GetPort()) port->SetPaneText(kLogPane, kLogPaneTexts[logging ? 1 : 0]);
+}
+
+void CMainFrame::FitLogPane() {
+    if (IFramePort* port = GetPort())
+        port->FitPaneToTexts(kLogPane, {LoadString(102), kLogPaneTexts[0], kLogPaneTexts[1]});
 }
 
 void CMainFrame::WriteLogLine(const std::string& line) {

@@ -101,6 +101,8 @@ public:
     // View lifecycle and window geometry.
     void ResizeFrameToClient(int x, int y, int w, int h);
     void SnapClientSize(int* w, int* h) const;
+    // Rounds a client size up to whole cells of the terminal font.
+    void SnapToCells(int* w, int* h) const;
 
     // Shows a message box with the program's caption.
     int MessageBox(const std::string& text, UINT type) const;
@@ -177,4 +179,8 @@ private:
     IPlatform& m_platform;
     const CResources& m_resources;
     CMainFrame* m_pFrame = nullptr;
+    // Where ResizeFrameToClient last put the frame and the client size it gave: the
+    // window's own geometry while it is maximized or full screen.
+    CPoint m_ptRestored{};
+    CSize m_sizeRestored{};
 };

@@ -5,7 +5,10 @@
 #include "platform/Cp932.h"
 
 int CQtMessageBoxes::MessageBox(const std::string& text, const std::string& caption, UINT type) {
-    QMessageBox box(m_parent);
+    // A box over the main window before it is first shown stands on its own: as its parent
+    // the hidden window would be made natively too early, and the window manager would
+    // then place the window's inside, not its outside, where the program puts it.
+    QMessageBox box(m_parent && m_parent->isVisible() ? m_parent.data() : nullptr);
     box.setWindowTitle(QString::fromStdString(Utf8FromCp932(caption)));
     box.setText(QString::fromStdString(Utf8FromCp932(text)));
     switch (type & MB_ICONMASK) {
