@@ -37,6 +37,7 @@
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtCommonDialogs.h"
 #include "platform/qt/QtDialog.h"
+#include "platform/qt/QtPlatform.h"
 #include "platform/qt/UpDownControl.h"
 #include "res/Resources.h"
 
@@ -516,6 +517,21 @@ TEST_P(ModalTest, RunReturnsTheResultOfEndDialog) {
 
 INSTANTIATE_TEST_SUITE_P(Modal, ModalTest, ::testing::ValuesIn(kModalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// How SIGTERM reaches whatever is open: a box over a dialog, both cancelled at once.
+TEST_F(QtDialogTest, CancellingModalWindowsEndsABoxAndTheDialogUnderIt) {
+    CQtPlatform platform;
+    CRecordingDialog dialog(m_factory, m_resources, 141);
+    dialog.onCommand = EndsOnOkAndCancel;
+    int boxResult = 0;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] { platform.CancelModalWindows(); });
+        boxResult = platform.MessageBoxes().MessageBox("Reconnect?", "Kestrel2", MB_YESNO);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(boxResult, IDNO);
+    EXPECT_EQ(dialog.commands, std::vector<int>{IDCANCEL});
+}
 
 TEST_F(QtDialogTest, EndDialogBeforeTheRunEndsItAtOnce) {
     CRecordingDialog dialog(m_factory, m_resources, 141);
