@@ -26,6 +26,13 @@ struct tcp_keepalive {
 
 class CAsyncSocket : private ISocketHandler {
 public:
+    // The deleter for the socket's owner. A socket whose own notification is running (its
+    // handler may run a nested event loop in which the owner lets the socket go) is closed
+    // at once and deleted when that notification has returned; any other is deleted now.
+    struct Deleter {
+        void operator()(CAsyncSocket* socket) const;
+    };
+
     explicit CAsyncSocket(IEventLoop& loop);
     virtual ~CAsyncSocket();
     CAsyncSocket(const CAsyncSocket&) = delete;
@@ -62,6 +69,10 @@ private:
     enum class State { None, Created, Connecting, Connected, Closed };
 
     bool OnSocketReady(bool readable, bool writable) override;
+    bool DispatchReady(bool readable, bool writable);
+    // Runs one notification; false when the socket was deleted at its end.
+    template <typename Handler>
+    bool Notify(Handler&& handler);
     void FinishConnect(int errorCode);
     void DeliverClose(int errorCode);
     void UpdateWatch();
@@ -77,6 +88,8 @@ private:
     int m_nCloseError = 0;
     bool m_bLastReceiveFull = false;
     int m_nLastError = 0;
+    int m_nNotifying = 0;  // notifications of this socket on the stack
+    bool m_bDeleteWhenDone = false;
     // Posted tasks check this token so that nothing reaches a closed or deleted socket.
     std::shared_ptr<int> m_generation;
 };

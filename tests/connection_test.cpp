@@ -1,6 +1,8 @@
 // The connection: connecting, receiving, sending, the reconnect prompt, the status pane
 // and the socket options, against real sockets on 127.0.0.1.
+#include <functional>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 
 #include "ConnectedFixture.h"
 #include "SimulatorProcess.h"
@@ -97,6 +99,58 @@ TEST_F(ConnectionTest, PeerResetAndYesReconnectsOnAFreshLine) {
     EXPECT_TRUE(ShowsLine(1, "again"));
     Loop().PumpIdle();
     EXPECT_FALSE(t.host->IsDestroyed());
+}
+
+// The reconnect after the peer closed fails inside the close notification, and its error
+// box runs a nested loop that carries out posted tasks, as a real box does: the old socket,
+// whose handler is still on the stack, must outlive that loop. The program then ends.
+TEST(FailedReconnect, InsideTheCloseNotificationEndsTheProgramCleanly) {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    struct Case {
+        const char* name;
+        std::function<void(CKestrelView&)> breakReconnect;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the address no longer resolves",
+         [](CKestrelView& view) {
+             std::snprintf(view.m_szIPAddress, sizeof view.m_szIPAddress, "no-such-host.invalid");
+         },
+         "接続に失敗しました！(code:11001)\nアプリケーションを終了します"},
+        {"no descriptor left for a new socket",
+         [&](CKestrelView&) {
+             const rlimit none{0, saved.rlim_max};
+             ::setrlimit(RLIMIT_NOFILE, &none);
+         },
+         "ソケットの作成に失敗しました！(code:10024)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalFixture terminal;
+        LoopbackServer board;
+        std::snprintf(terminal.view->m_szIPAddress, sizeof terminal.view->m_szIPAddress, "127.0.0.1");
+        terminal.view->m_nPort = board.Port();
+        CHeadlessEventLoop& loop = terminal.platform.Loop();
+        terminal.platform.Boxes().ScriptAnswer(IDYES);
+        terminal.platform.Boxes().SetWhileOpen([&](const CRecordedBox& box) {
+            if (box.type == (MB_YESNO | MB_ICONQUESTION))
+                c.breakReconnect(*terminal.view);
+            else
+                ::setrlimit(RLIMIT_NOFILE, &saved);
+            loop.Pump(0);
+        });
+        ASSERT_NE(terminal.view->ConnectTarget(), 0);
+        ASSERT_TRUE(board.Accept());
+        ASSERT_TRUE(loop.PumpUntil([&] { return terminal.view->m_bConnected == 1; }));
+        board.Close();
+        EXPECT_TRUE(loop.PumpUntil([&] { return terminal.host->IsDestroyed(); }));
+        const auto boxes = terminal.platform.Boxes().TakeBoxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text, "回線が切断されました！再接続しますか？");
+        EXPECT_EQ(boxes[1].text, c.message);
+        EXPECT_EQ(boxes[1].type, MB_ICONERROR | MB_OK);
+    }
 }
 
 TEST_F(ConnectionTest, RefusedConnectionReportsTheWinsockNumber) {

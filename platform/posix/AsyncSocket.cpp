@@ -35,6 +35,24 @@ CAsyncSocket::CAsyncSocket(IEventLoop& loop) : m_loop(loop), m_generation(std::m
 
 CAsyncSocket::~CAsyncSocket() { Close(); }
 
+void CAsyncSocket::Deleter::operator()(CAsyncSocket* socket) const {
+    if (socket->m_nNotifying == 0) {
+        delete socket;
+        return;
+    }
+    socket->Close();
+    socket->m_bDeleteWhenDone = true;
+}
+
+template <typename Handler>
+bool CAsyncSocket::Notify(Handler&& handler) {
+    ++m_nNotifying;
+    handler();
+    if (--m_nNotifying > 0 || !m_bDeleteWhenDone) return true;
+    delete this;
+    return false;
+}
+
 int CAsyncSocket::Fail(int error) {
     m_nLastError = error;
     return SOCKET_ERROR;
@@ -88,7 +106,7 @@ BOOL CAsyncSocket::Connect(const char* hostAddress, UINT port) {
         std::weak_ptr<int> token = m_generation;
         int wsa = WsaErrorFromErrno(error);
         m_loop.Post([this, token, wsa] {
-            if (!token.expired()) FinishConnect(wsa);
+            if (!token.expired()) Notify([&] { FinishConnect(wsa); });
         });
     } else {
         UpdateWatch();
@@ -119,7 +137,7 @@ int CAsyncSocket::Receive(void* buffer, int length, int flags) {
         if (!m_bInReceive) {
             std::weak_ptr<int> token = m_generation;
             m_loop.Post([this, token] {
-                if (!token.expired()) DeliverClose(m_nCloseError);
+                if (!token.expired()) Notify([&] { DeliverClose(m_nCloseError); });
             });
         }
     }
@@ -221,6 +239,11 @@ void CAsyncSocket::DeliverClose(int errorCode) {
 }
 
 bool CAsyncSocket::OnSocketReady(bool readable, bool writable) {
+    bool more = false;
+    return Notify([&] { more = DispatchReady(readable, writable); }) && more;
+}
+
+bool CAsyncSocket::DispatchReady(bool readable, bool writable) {
     if (m_state == State::Connecting && (writable || readable)) {
         int error = 0;
         socklen_t len = sizeof error;
