@@ -153,6 +153,21 @@ TEST(FailedReconnect, InsideTheCloseNotificationEndsTheProgramCleanly) {
     }
 }
 
+// The prompt has no Cancel: Escape or the window's close button leave it open, and only
+// the answer given after them counts.
+TEST_F(ConnectionTest, EscapeOnThePromptIsNoAnswer) {
+    Connect();
+    t.platform.Boxes().ScriptAnswer(IDCANCEL);
+    t.platform.Boxes().ScriptAnswer(IDYES);
+    server.Close();
+    ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
+    EXPECT_EQ(Status(), "Connecting...");
+    ASSERT_TRUE(server.Accept());
+    EXPECT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    Loop().PumpIdle();
+    EXPECT_FALSE(t.host->IsDestroyed());
+}
+
 TEST_F(ConnectionTest, RefusedConnectionReportsTheWinsockNumber) {
     server.StopListening();
     ASSERT_NE(t.view->ConnectTarget(), 0);
