@@ -163,7 +163,10 @@ void CDownloadDlg::OnBnClickedReset() {
     CKestrelView* view = frame ? frame->GetActiveView() : &m_view;
     CKestrelApp& app = view->App();
     CBoardLibrary& board = app.Board();
+    // The status pane tells the truth from here on: no connection until the reconnect
+    // after a successful reset, and none at all after a failed one.
     view->CloseSocket();
+    view->OnConnectStatus(1, 0);
     int32_t handle = board.OpenIPDev(view->m_nBoardNo, 0);
     if (handle <= 0) {
         PrependStatus("OpenIPDev Error!\r\n");
@@ -195,7 +198,7 @@ void CDownloadDlg::OnBnClickedReset() {
     ClearStatus();
     PrependStatus(Resources().LoadString(109));
     board.CloseIPDev(handle);
-    view->ConnectTarget();
+    if (view->ConnectTarget()) view->OnConnectStatus(3, 0);
     for (const char* title : {"Glimmer", "Vantage"})
         app.Platform().Shell().PostMessage(title, WM_APP + 100, 0, static_cast<std::intptr_t>(0x80000000u));
 }

@@ -1,6 +1,7 @@
 // The board tools: download and run, board reset, remote-terminal connect and the
 // network-disk launcher, with the simulated board library, the board simulator and the
 // stand-in companion tools as real processes.
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -223,8 +224,19 @@ TEST_F(BoardReset, ResetReconnectsAndTellsTheCompanionWindows) {
     EXPECT_EQ(d.Text(1030), "リセット成功！\r\n");
     EXPECT_TRUE(d.WaitCursorShown());
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ResetIP", "CloseIPDev"}));
-    // The simulator drops its connection on the reset; the new one is greeted again.
+    // The simulator drops its connection on the reset; the new one is greeted again and
+    // stays up, also after the simulator has looked at the board's state again.
+    EXPECT_EQ(Status(), "Connecting...");
     EXPECT_TRUE(Loop().PumpUntil([&] { return Greetings() == 2; }));
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < settled) Loop().Pump(20);
+    EXPECT_EQ(t.view->m_bConnected, 1);
+    EXPECT_EQ(Status(), "Connected");
+    EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
+    for (unsigned char c : std::string("ver\r")) t.view->OnChar(c, 1, 0);
+    EXPECT_TRUE(Loop().PumpUntil([&] {
+        return t.view->m_lines.GetAt(t.view->m_nCurLine - 1) == "Kestrel2 board simulator 1.0 (board 0)";
+    }));
     const auto& posted = t.platform.Desktop().Posted();
     ASSERT_EQ(posted.size(), 1u);  // no window titled "Vantage" exists
     EXPECT_EQ(posted[0].title, "Glimmer");
@@ -247,9 +259,14 @@ TEST_F(BoardReset, FailedResetLeavesTheTerminalWithoutConnection) {
     EXPECT_EQ(d.Text(1030), "リセット失敗！\r\nearlier text");
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ResetIP", "ClearIPError", "CloseIPDev"}));
     EXPECT_EQ(t.view->m_pSocket, nullptr);
+    EXPECT_EQ(Status(), "Disconnected");
     t.view->m_nBoardNo = 7;
+    ASSERT_NE(t.view->ConnectTarget(), 0);
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
     d.Click(1026);
     EXPECT_EQ(d.Text(1030).rfind("OpenIPDev Error!\r\n", 0), 0u);
+    EXPECT_EQ(t.view->m_pSocket, nullptr);
+    EXPECT_EQ(Status(), "Disconnected");
 }
 
 TEST_F(BoardTools, CloseHidesTheDialogAndTheCommandShowsItAgainAsItWas) {
