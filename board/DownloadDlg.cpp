@@ -118,11 +118,13 @@ bool CDownloadDlg::DownloadModule() {
         return false;
     }
     PrependStatus(Resources().LoadString(m_bDownload == 1 ? 105 : 117));
-    if (addresses[0] != 0)
-        m_dwMainAddress = addresses[0];
-    else if (addresses[1] != 0)
-        m_dwMainAddress = addresses[1];
-    m_dwTerminateAddress = addresses[2];
+    // The library may have pointed the array at storage of its own.
+    const uint32_t* found = result.addresses ? result.addresses : addresses;
+    if (found[0] != 0)
+        m_dwMainAddress = found[0];
+    else if (found[1] != 0)
+        m_dwMainAddress = found[1];
+    m_dwTerminateAddress = found[2];
     PrependStatus(FormatText("Download Address  : 0x%08X\r\nDownload Size     : 0x%X(%d)\r\nModule Name       : %s\r\n"
                              "Main Address      : 0x%08X\r\nTerminate Address : 0x%08X\r\n",
                              {result.load_address, result.load_size, result.load_size, m_strModuleName,

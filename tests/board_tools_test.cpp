@@ -49,7 +49,8 @@ protected:
         while (in >> word)
             if (word == "pid" && in >> title >> pid) ::kill(static_cast<pid_t>(pid), SIGTERM);
         for (const char* name : {"KESTREL2_BOARD_LIBRARY", "KESTREL2_SIM_STATE", "KESTREL2_SIM_CALL_LOG",
-                                 "KESTREL2_SIM_BOARDS", "KESTREL2_COMPANION_LOG", "KESTREL2_SIM_RESET_FAILS"})
+                                 "KESTREL2_SIM_BOARDS", "KESTREL2_COMPANION_LOG", "KESTREL2_SIM_RESET_FAILS",
+                                 "KESTREL2_SIM_OWN_ADDRESSES"})
             ::unsetenv(name);
     }
     std::string Calls() const { return t.dir.Path() + "/calls.log"; }
@@ -173,6 +174,19 @@ TEST_F(BoardTools, ModuleWithoutMainUsesMainAndWithNeitherKeepsThePreviousAddres
     EXPECT_NE(d.Text(1030).find("Main Address      : " + first), std::string::npos);
     EXPECT_NE(d.Text(1030).find("Module Name       : true"), std::string::npos);
     EXPECT_EQ(server.Read(16, 500), "ga demo\nga true\n");
+}
+
+// A library may point the result's address array at storage of its own: the addresses
+// are read through that pointer after the call.
+TEST_F(BoardTools, AddressesAreReadWhereTheLibraryPointsTheResult) {
+    Connect();
+    ::setenv("KESTREL2_SIM_OWN_ADDRESSES", "1", 1);
+    CHeadlessDialog& d = Run(module);
+    EXPECT_NE(d.Text(1030).find("Main Address      : " + MainAddress() + "\r\nTerminate Address : " +
+                                Hex(ElfSymbol("Terminate")) + "\r\n"),
+              std::string::npos)
+        << d.Text(1030);
+    EXPECT_EQ(server.Read(8), "ga demo\n");
 }
 
 TEST_F(BoardTools, PathWithoutDotGivesAnEmptyModuleName) {
