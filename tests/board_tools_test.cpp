@@ -363,14 +363,23 @@ protected:
     }
 };
 
-TEST_F(Stowage, RootWithBlanksAndShellCharactersReachesTheToolAsOneArgument) {
-    const std::string root = t.dir.Path() + "/my disk;echo oops $(true)";
-    Answer(root);
-    t.view->OnCmdStowage();
-    for (int i = 0; i < 100 && ReadFile(Companions()).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(ReadFile(Companions()).rfind("start Stowage 1 [" + root + "]\n", 0), 0u) << ReadFile(Companions());
-    EXPECT_STREQ(t.app.m_szStowageRoot, root.c_str());
+// The root reaches the tool as its one argument, blanks and all; an empty root as none.
+TEST_F(Stowage, RootReachesTheToolAsOneArgumentAndAnEmptyRootAsNone) {
+    struct Case {
+        std::string root;
+        std::string started;
+    };
+    const std::string blanks = t.dir.Path() + "/my disk;echo oops $(true)";
+    for (const Case& c : {Case{blanks, "start Stowage 1 [" + blanks + "]\n"}, Case{"", "start Stowage 0\n"}}) {
+        SCOPED_TRACE(c.root);
+        const size_t before = ReadFile(Companions()).size();  // the log keeps every pid for TearDown
+        Answer(c.root);
+        t.view->OnCmdStowage();
+        for (int i = 0; i < 100 && ReadFile(Companions()).size() == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(ReadFile(Companions()).compare(before, c.started.size(), c.started), 0) << ReadFile(Companions());
+        EXPECT_STREQ(t.app.m_szStowageRoot, c.root.c_str());
+    }
 }
 
 TEST_F(Stowage, RunningToolIsNotStartedAgainAndTheRootStays) {
