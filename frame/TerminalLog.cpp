@@ -12,9 +12,11 @@ namespace {
 
 constexpr int kLogPane = 2;
 
-// Opens the log in append or truncate mode. The name is code page 932; the file system
-// takes UTF-8.
-FILE* OpenLog(const std::string& path, const char* mode) { return std::fopen(Utf8FromCp932(path).c_str(), mode); }
+// Opens the log in append or truncate mode, close-on-exec ("e") so that the programs this
+// one starts do not hold it open. The name is code page 932; the file system takes UTF-8.
+FILE* OpenLog(const std::string& path, const char* mode) {
+    return std::fopen(Utf8FromCp932(path).c_str(), (std::string(mode) + "e").c_str());
+}
 
 }  // namespace
 

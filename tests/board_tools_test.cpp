@@ -3,9 +3,12 @@
 // stand-in companion tools as real processes.
 #include <chrono>
 #include <csignal>
+#include <dirent.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "ConnectedFixture.h"
 #include "SimulatorProcess.h"
@@ -328,6 +331,60 @@ TEST_F(TConnect, OkStartsTheToolWaitsAndTypesTheCommand) {
     EXPECT_EQ(server.Read(25), "tconnect 1 0.0.0.0 30022\n");
     EXPECT_TRUE(CompanionStarted("start Lattice 0"));
     EXPECT_EQ(t.host->GetWindowText(), "Kestrel2 [127.0.0.1 (0)]");
+}
+
+// The links of a process's open descriptors from 3 up ("socket:[N]", file paths), without
+// the anonymous ones and /dev/null, which do not tell one descriptor from another.
+std::set<std::string> DescriptorLinks(const std::string& process) {
+    std::set<std::string> links;
+    const std::string folder = "/proc/" + process + "/fd";
+    DIR* dir = ::opendir(folder.c_str());
+    while (dirent* entry = dir ? ::readdir(dir) : nullptr) {
+        char link[4096];
+        const ssize_t n = ::readlink((folder + "/" + entry->d_name).c_str(), link, sizeof link);
+        const std::string target = n > 0 ? std::string(link, static_cast<size_t>(n)) : "";
+        if (std::atoi(entry->d_name) >= 3 && !target.empty() && target.rfind("anon_inode:", 0) != 0 &&
+            target != "/dev/null")
+            links.insert(target);
+    }
+    if (dir) ::closedir(dir);
+    return links;
+}
+
+// The terminal blocks the termination signals (its event loop takes them) and holds its
+// log file and its connection open; a companion it starts has none of that: no signal
+// blocked, none ignored that the terminal ignores, none of the terminal's descriptors.
+TEST_F(TConnect, CompanionStartsWithNoBlockedSignalAndNoneOfTheTerminalsDescriptors) {
+    t.app.m_strInstanceKey = "X000N00";
+    std::snprintf(t.frame.m_szLogFolder, sizeof t.frame.m_szLogFolder, "%s", t.dir.Path().c_str());
+    t.frame.OnCommand(32777);
+    ASSERT_EQ(t.frame.m_bLogging, 1);
+    sigset_t termination;
+    sigset_t previousMask;
+    sigemptyset(&termination);
+    for (int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&termination, signal);
+    ::pthread_sigmask(SIG_BLOCK, &termination, &previousMask);
+    struct sigaction ignore {};
+    struct sigaction previousPipe {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previousPipe);
+    t.platform.DialogBoxes().ScriptNext(139, [](CHeadlessDialog& d) { d.Click(IDOK); });
+    t.view->OnCmdTConnect();
+    const std::set<std::string> terminal = DescriptorLinks("self");
+    ::sigaction(SIGPIPE, &previousPipe, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+
+    ASSERT_TRUE(CompanionStarted("pid Lattice "));
+    const std::string log = ReadFile(Companions());
+    const std::string pid = std::to_string(std::atol(log.c_str() + log.find("pid Lattice ") + 12));
+    const std::string status = ReadFile("/proc/" + pid + "/status");
+    EXPECT_NE(status.find("\nSigBlk:\t0000000000000000\n"), std::string::npos) << status;
+    const size_t ignored = status.find("\nSigIgn:\t");
+    ASSERT_NE(ignored, std::string::npos);
+    const unsigned long long ignoredSet = std::strtoull(status.c_str() + ignored + 9, nullptr, 16);
+    EXPECT_EQ(ignoredSet & (1ull << (SIGPIPE - 1)), 0u) << status;
+    EXPECT_TRUE(terminal.count(t.frame.LogFilePath()));
+    for (const std::string& link : DescriptorLinks(pid)) EXPECT_EQ(terminal.count(link), 0u) << link;
 }
 
 TEST_F(TConnect, AddressIsSentAsPlainDecimalAndAChannelThatIsNoNumberIsKept) {

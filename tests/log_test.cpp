@@ -1,6 +1,7 @@
 // The terminal log: start, stop, clear and folder, and the file's exact bytes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -77,6 +78,15 @@ TEST_F(LogTest, ClearEmptiesTheFileWhetherLoggingOrNot) {
     EXPECT_EQ(t.frame.m_bLogging, 1);
     Command(kStop);
     EXPECT_EQ(Content(), "two\r\n");
+}
+
+// Programs the terminal starts must not hold its log open.
+TEST_F(LogTest, LogFileIsClosedOnExec) {
+    for (UINT command : {kStart, kClear}) {
+        Command(command);
+        ASSERT_NE(t.frame.m_pLogFile, nullptr);
+        EXPECT_NE(::fcntl(::fileno(t.frame.m_pLogFile), F_GETFD) & FD_CLOEXEC, 0) << command;
+    }
 }
 
 TEST_F(LogTest, LogThatCannotBeOpenedStaysOffWithoutMessage) {
