@@ -240,6 +240,9 @@ int IntOption(const CKestrelView& view, int level, int name) {
     return value;
 }
 
+// With keep-alive on, a peer that stops answering is given up after the first wait and the
+// probes also while sent data waits for its acknowledgement (TCP_USER_TIMEOUT); with it off
+// the system's own bound stays.
 TEST_F(ConnectionTest, KeepAliveSwitchSetsTheThreeOptions) {
     struct Case {
         int keepAlive;
@@ -255,6 +258,9 @@ TEST_F(ConnectionTest, KeepAliveSwitchSetsTheThreeOptions) {
         EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_NODELAY) != 0, c.expectOn == 1);
         EXPECT_EQ(IntOption(*t.view, SOL_SOCKET, SO_REUSEADDR) != 0, c.expectOn == 1);
         EXPECT_EQ(IntOption(*t.view, SOL_SOCKET, SO_KEEPALIVE) != 0, c.expectOn == 1);
+        const int probes = IntOption(*t.view, IPPROTO_TCP, TCP_KEEPCNT);
+        EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_USER_TIMEOUT),
+                  c.expectOn ? (c.expectSeconds + c.expectSeconds * probes) * 1000 : 0);
         if (c.expectOn) {
             EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_KEEPIDLE), c.expectSeconds);
             EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_KEEPINTVL), c.expectSeconds);
@@ -263,6 +269,35 @@ TEST_F(ConnectionTest, KeepAliveSwitchSetsTheThreeOptions) {
         t.view->CloseSocket();
         Loop().PumpIdle();
     }
+}
+
+// A board that never answers the connection attempt: its listener's queue is full, so
+// its kernel drops the attempt's SYNs.
+TEST_F(ConnectionTest, ConnectionThatIsNeverAnsweredGivesUpWith10060) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int queued = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    t.view->m_nPort = ntohs(address.sin_port);
+
+    ASSERT_NE(t.view->ConnectTarget(), 0);
+    EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_USER_TIMEOUT), 21000);
+    // The test does not wait 21 seconds: the attempt's bound is cut to 100 ms.
+    const int shortBound = 100;
+    t.view->m_pSocket->SetSockOpt(TCP_USER_TIMEOUT, &shortBound, sizeof shortBound, IPPROTO_TCP);
+    ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }, 10000));
+    const auto boxes = t.platform.Boxes().TakeBoxes();
+    EXPECT_EQ(boxes[0].text, "接続に失敗しました！(code:10060)");
+    EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
+    EXPECT_EQ(Status(), "Disconnected");
+    ::close(queued);
+    ::close(listener);
 }
 
 }  // namespace
