@@ -8,21 +8,33 @@
 
 namespace {
 
-// A box whose only way out is one of its buttons. Qt would take Escape and the window's
-// close button for No in a Yes/No box, which has no Cancel to give them.
-class CQtButtonsOnlyBox : public QMessageBox {
+// A box that may end only by one of its buttons. Qt takes Escape and the window's close
+// button for No in a Yes/No box, which has no Cancel to give them.
+class CQtBox : public QMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    CQtBox(QWidget* parent, bool buttonsOnly) : QMessageBox(parent), m_bButtonsOnly(buttonsOnly) {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->matches(QKeySequence::Cancel)) return;
+        if (m_bButtonsOnly && event->matches(QKeySequence::Cancel)) return;
         QMessageBox::keyPressEvent(event);
     }
-    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    void closeEvent(QCloseEvent* event) override {
+        if (m_bButtonsOnly)
+            event->ignore();
+        else
+            QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_bButtonsOnly;
 };
 
-void Prepare(QMessageBox& box, const std::string& text, const std::string& caption, UINT type) {
+}  // namespace
+
+int CQtMessageBoxes::MessageBox(const std::string& text, const std::string& caption, UINT type) {
+    const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
+    CQtBox box(m_parent, yesNo);
     box.setWindowTitle(QString::fromStdString(Utf8FromCp932(caption)));
     box.setText(QString::fromStdString(Utf8FromCp932(text)));
     switch (type & MB_ICONMASK) {
@@ -32,22 +44,13 @@ void Prepare(QMessageBox& box, const std::string& text, const std::string& capti
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-}
-
-}  // namespace
-
-int CQtMessageBoxes::MessageBox(const std::string& text, const std::string& caption, UINT type) {
-    if ((type & MB_TYPEMASK) == MB_YESNO) {
-        CQtButtonsOnlyBox box(m_parent);
-        Prepare(box, text, caption, type);
+    if (yesNo) {
         // No close button in the title bar either, where the window manager honours it.
         box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
     }
-    QMessageBox box(m_parent);
-    Prepare(box, text, caption, type);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return IDOK;
