@@ -94,7 +94,11 @@ int CMainFrame::OnCreate() {
     if (::strcasecmp(m_app.m_szStowageExe, "Stowage.exe") != 0) m_pMenu->DeleteMenu(ID_STOWAGE, MF_BYCOMMAND);
     port->SetMenu(*m_pMenu);
 
-    std::snprintf(m_szLogFolder, sizeof m_szLogFolder, "%s", CurrentDirectory().c_str());
+    // A working folder whose path does not fit is not cut short: the folder stays empty,
+    // and starting the log says why it cannot.
+    const std::string workingFolder = CurrentDirectory();
+    if (workingFolder.size() < sizeof m_szLogFolder)
+        std::snprintf(m_szLogFolder, sizeof m_szLogFolder, "%s", workingFolder.c_str());
     // In the language chosen above.
     FitStatusPane();
     FitLogPane();

@@ -9,6 +9,7 @@
 
 #include "app/SettingsRecord.h"
 #include "platform/DC.h"
+#include "platform/AsyncSocket.h"
 #include "platform/Font.h"
 #include "platform/Platform.h"
 #include "terminal/EzScrollView.h"
@@ -143,7 +144,7 @@ public:
     int m_bKeyLeadPending = 0;
     char m_szKeyChar[16] = {};
     char m_szPendingLead[4] = {};
-    std::unique_ptr<CSockClient> m_pSocket;
+    std::unique_ptr<CSockClient, CAsyncSocket::Deleter> m_pSocket;
     std::vector<std::string> m_history;
     int m_nHistoryCount = 0;
     int m_nHistoryMax;
@@ -161,8 +162,6 @@ private:
     CKestrelView(CKestrelApp& app, const CSettingsRecord& settings);
     // Runs the history list dialog; false when it was not confirmed.
     bool ChooseHistoryEntry(std::string& chosen);
-    // Hands a socket that may still be inside its own notification to a posted deletion.
-    void RetireSocket();
     // The repaint rule of OutputText, given the snapshot taken before the bytes.
     void RepaintAfterOutput(int startLine, int minX, int maxX, int nLF, int visible, int rem,
                             int scrollY0);
