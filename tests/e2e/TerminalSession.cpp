@@ -1,8 +1,10 @@
 #include "e2e/TerminalSession.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "ReadFile.h"
 #include "WaitUntil.h"
@@ -16,13 +18,20 @@ std::string Variable(const char* name) {
 
 }  // namespace
 
-TerminalSession::TerminalSession() : store(dir.Path()) {
+TerminalSession::TerminalSession()
+    : store(dir.Path()),
+      instanceSettings{RegValue::String("IPADR", "127.0.0.1"),
+                       RegValue::Dword("PORT", static_cast<uint32_t>(board.Port()))} {
     for (const char* sub : {"/work", "/home", "/runtime", "/sim"}) ::mkdir((dir.Path() + sub).c_str(), 0700);
-    store.SetUser(Instance(), {RegValue::String("IPADR", "127.0.0.1"),
-                               RegValue::Dword("PORT", static_cast<uint32_t>(board.Port()))});
 }
 
 void TerminalSession::TearDown() {
+    const std::optional<int> status = program.Stop();
+    const std::string output = Output();
+    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:"})
+        EXPECT_EQ(output.find(report), std::string::npos) << "the program reported a sanitizer error";
+    if (status && WIFSIGNALED(*status) && WTERMSIG(*status) != SIGTERM && WTERMSIG(*status) != SIGKILL)
+        ADD_FAILURE() << "the program died: " << ChildProcess::Describe(status);
     if (HasFailure()) std::cout << Diagnostics();
 }
 
@@ -30,7 +39,8 @@ void TerminalSession::TearDown() {
     if (!simulator.Start(dir.Path() + "/sim"))
         return ::testing::AssertionFailure() << "the board simulator did not start";
     m_simulator = true;
-    store.SetUser(Instance(), {RegValue::Dword("PORT", static_cast<uint32_t>(simulator.Port()))});
+    for (RegValue& value : instanceSettings)
+        if (value.name == "PORT") value.number = static_cast<uint32_t>(simulator.Port());
     return ::testing::AssertionSuccess();
 }
 
@@ -40,6 +50,12 @@ void TerminalSession::UseBoardLibrary() {
 
 ::testing::AssertionResult TerminalSession::Launch() {
     if (!desktop.Connected()) return ::testing::AssertionFailure() << "no X display";
+    if (!instanceSettings.empty() && !store.SetUser(Instance(), instanceSettings))
+        return ::testing::AssertionFailure() << "the instance's settings could not be stored";
+    if (const std::optional<std::string> address = store.Text(Instance(), "IPADR");
+        address && address->rfind("127.", 0) != 0)
+        return ::testing::AssertionFailure() << "the instance would connect to " << *address
+                                             << ", outside the loopback range";
     // Everything the program reads or writes stays in the scratch folder.
     std::map<std::string, std::optional<std::string>> env = {
         {"QT_QPA_PLATFORM", "xcb"},

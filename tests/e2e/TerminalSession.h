@@ -14,17 +14,19 @@
 //       EXPECT_EQ(ExitStatus(), "exit 0");
 //       EXPECT_TRUE(store.Number(Instance(), "W"));
 //   }
-// - Before Start(): more settings with store.SetUser(Instance(), {RegValue::Dword(...)}) or
-//   store.SetMachine("Device0", ...); UseSimulator() for the real board simulator in place of
-//   the loopback board; UseBoardLibrary() for the simulated board library; other environment
-//   variables of the program in `environment` (nullopt removes one). Launch() starts the
-//   program without waiting for anything, for dialogs that come before the main window.
+// - Before Start(): more settings of the instance in `instanceSettings` (it presets IPADR
+//   127.0.0.1 and the board's PORT, so the program never asks for an address; empty it for a
+//   first run, which asks), other keys with store.SetMachine("Device0", ...) or
+//   store.SetUser(...); UseSimulator() for the real board simulator in place of the loopback
+//   board; UseBoardLibrary() for the simulated board library; other environment variables of
+//   the program in `environment` (nullopt removes one). Launch() starts the program without
+//   waiting for anything, for dialogs that come before the main window.
 // - `board` is a LoopbackServer on 127.0.0.1: Send, Read, Drain, Close, Reset, StopListening.
-//   The store presets IPADR 127.0.0.1 and the board's PORT: the program never asks for an
-//   address and never connects outside the loopback range.
+//   The program is refused a start with an instance address outside 127.0.0.0/8.
 // - Never sleep: wait with Eventually("what should happen", condition); other windows come
 //   with WaitForWindow(title). On any failure the program's output, its log, the store and a
-//   screenshot path are printed.
+//   screenshot path are printed. A test fails when the program reports a sanitizer error or
+//   dies of a signal it was not sent.
 // - Pixels: window->Capture(); ViewArea() finds the view by its background colour; after
 //   board.Send(kCellGridPattern), MeasureCellGrid() gives each cell's rectangle.
 // - Tables: class T : public TerminalSession, public ::testing::WithParamInterface<Case> {};
@@ -39,6 +41,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "LoopbackServer.h"
@@ -57,6 +60,7 @@ protected:
     static constexpr std::chrono::milliseconds kPatience{20000};
 
     TerminalSession();
+    // Ends the program if it still runs and checks that it did not crash.
     void TearDown() override;
 
     // Starts the board simulator and points the store at it in place of `board`.
@@ -64,7 +68,8 @@ protected:
     // The simulated board library, board 0 attached, its state beside the simulator's.
     void UseBoardLibrary();
 
-    // Starts the program with the scratch store and environment; waits for nothing.
+    // Writes `instanceSettings`, starts the program with the scratch store and environment;
+    // waits for nothing.
     ::testing::AssertionResult Launch();
     // Launch(), then waits for the main window, activates it and, with the loopback board,
     // accepts the program's connection.
@@ -90,6 +95,7 @@ protected:
     ScratchDir dir;
     ScratchStore store;
     LoopbackServer board;
+    std::vector<RegValue> instanceSettings;
     SimulatorProcess simulator;
     std::map<std::string, std::optional<std::string>> environment;
     std::string instance = "X000N00";
