@@ -1,17 +1,18 @@
 // A program a test starts: with changes to the test's environment, in a folder of its own,
-// its output in a file or a pipe. The object ends it (SIGTERM, then SIGKILL) when it goes.
+// its output in a file. The object ends it (SIGTERM, then SIGKILL) when it goes, and it ends
+// with the test program should that die first.
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <optional>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -25,10 +26,8 @@ public:
         // Set (or, with nullopt, removed) on top of the test's environment.
         std::map<std::string, std::optional<std::string>> environment;
         std::string workingDirectory;
-        // Standard output and error go to this file (created or emptied) ...
+        // Standard output and error go to this file (created or emptied).
         std::string outputFile;
-        // ... except standard output when this descriptor is given.
-        int stdoutFd = -1;
     };
 
     ChildProcess() = default;
@@ -38,52 +37,17 @@ public:
 
     // False when the program cannot be started; `argv[0]` is looked up on PATH.
     bool Start(std::vector<std::string> argv) { return Start(std::move(argv), Options()); }
-    bool Start(std::vector<std::string> argv, const Options& options) {
-        Stop();
-        m_status.reset();
-        std::vector<std::string> environment = Environment(options.environment);
-        std::vector<char*> args = Pointers(argv);
-        std::vector<char*> env = Pointers(environment);
-        // The child reports a failed exec through a pipe that a successful one closes.
-        int report[2];
-        if (::pipe2(report, O_CLOEXEC) != 0) return false;
-        const pid_t parent = ::getpid();
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            // A test program that dies (a crash, a timeout's SIGKILL) takes its programs along.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (::getppid() == parent) {
-                if (!options.outputFile.empty()) {
-                    const int out = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-                    ::dup2(out, STDOUT_FILENO);
-                    ::dup2(out, STDERR_FILENO);
-                }
-                if (options.stdoutFd >= 0) ::dup2(options.stdoutFd, STDOUT_FILENO);
-                if (options.workingDirectory.empty() || ::chdir(options.workingDirectory.c_str()) == 0)
-                    ::execvpe(args[0], args.data(), env.data());
-            }
-            const int error = errno;
-            (void)!::write(report[1], &error, sizeof error);
-            ::_exit(127);
-        }
-        ::close(report[1]);
-        int error = 0;
-        const bool failed = m_pid < 0 || ::read(report[0], &error, sizeof error) > 0;
-        ::close(report[0]);
-        if (failed && m_pid > 0) Wait(std::chrono::seconds(5));
-        if (failed) m_pid = -1;
-        return !failed;
-    }
+    bool Start(std::vector<std::string> argv, const Options& options) { return Spawn(std::move(argv), options, -1); }
 
     // Starts a program that announces itself with a first line on standard output (standard
     // error goes to `options.outputFile` if given); that line without its end, or empty when
     // the program does not start or writes none within the timeout. The pipe stays open
     // while the program runs.
-    std::string StartAndReadLine(std::vector<std::string> argv, Options options, std::chrono::milliseconds timeout) {
+    std::string StartAndReadLine(std::vector<std::string> argv, const Options& options,
+                                 std::chrono::milliseconds timeout) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return "";
-        options.stdoutFd = fds[1];
-        const bool started = Start(std::move(argv), options);
+        const bool started = Spawn(std::move(argv), options, fds[1]);
         ::close(fds[1]);
         m_announcePipe = fds[0];
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -138,31 +102,11 @@ public:
     }
 
     // Runs a program to its end (killed after `timeout`); its exit code, -1 when it did not
-    // run or end by itself. `output` receives its standard output.
-    static int Run(std::vector<std::string> argv, std::chrono::milliseconds timeout, std::string* output = nullptr) {
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+    // run or end by itself.
+    static int Run(std::vector<std::string> argv, std::chrono::milliseconds timeout) {
         ChildProcess child;
-        Options options;
-        options.stdoutFd = pipeFds[1];
-        const bool started = child.Start(std::move(argv), options);
-        ::close(pipeFds[1]);
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        std::string text;
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd p{pipeFds[0], POLLIN, 0};
-            if (!started || left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-            char buffer[4096];
-            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<size_t>(n));
-        }
-        ::close(pipeFds[0]);
-        if (output) *output = text;
-        const std::optional<int> status = child.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now()));
+        if (!child.Start(std::move(argv))) return -1;
+        const std::optional<int> status = child.Wait(timeout);
         child.Stop();
         return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
     }
@@ -175,6 +119,44 @@ public:
     }
 
 private:
+    // Standard output goes to `stdoutFd` when it is given.
+    bool Spawn(std::vector<std::string> argv, const Options& options, int stdoutFd) {
+        Stop();
+        m_status.reset();
+        std::vector<std::string> environment = Environment(options.environment);
+        std::vector<char*> args = Pointers(argv);
+        std::vector<char*> env = Pointers(environment);
+        // The child reports a failed exec through a pipe that a successful one closes.
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0) return false;
+        const pid_t parent = ::getpid();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // A test program that dies (a crash, a timeout's SIGKILL) takes its programs along.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() == parent) {
+                if (!options.outputFile.empty()) {
+                    const int out = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                    ::dup2(out, STDOUT_FILENO);
+                    ::dup2(out, STDERR_FILENO);
+                }
+                if (stdoutFd >= 0) ::dup2(stdoutFd, STDOUT_FILENO);
+                if (options.workingDirectory.empty() || ::chdir(options.workingDirectory.c_str()) == 0)
+                    ::execvpe(args[0], args.data(), env.data());
+            }
+            const int error = errno;
+            (void)!::write(report[1], &error, sizeof error);
+            ::_exit(127);
+        }
+        ::close(report[1]);
+        int error = 0;
+        const bool failed = m_pid < 0 || ::read(report[0], &error, sizeof error) > 0;
+        ::close(report[0]);
+        if (failed && m_pid > 0) Wait(std::chrono::seconds(5));
+        if (failed) m_pid = -1;
+        return !failed;
+    }
+
     static std::vector<std::string> Environment(const std::map<std::string, std::optional<std::string>>& changes) {
         std::vector<std::string> result;
         for (char** entry = environ; *entry; ++entry) {

@@ -52,10 +52,13 @@ void TerminalSession::UseBoardLibrary() {
     if (!desktop.Connected()) return ::testing::AssertionFailure() << "no X display";
     if (!instanceSettings.empty() && !store.SetUser(Instance(), instanceSettings))
         return ::testing::AssertionFailure() << "the instance's settings could not be stored";
-    if (const std::optional<std::string> address = store.Text(Instance(), "IPADR");
-        address && address->rfind("127.", 0) != 0)
-        return ::testing::AssertionFailure() << "the instance would connect to " << *address
-                                             << ", outside the loopback range";
+    // The instance's address (network mode) and the boards' (board mode).
+    std::vector<std::optional<std::string>> addresses{store.Text(Instance(), "IPADR")};
+    for (int n = 0; n < 16; ++n) addresses.push_back(store.Text("Device" + std::to_string(n), "ipaddr"));
+    for (const std::optional<std::string>& address : addresses)
+        if (address && address->rfind("127.", 0) != 0)
+            return ::testing::AssertionFailure() << "the program would connect to " << *address
+                                                 << ", outside the loopback range";
     // Everything the program reads or writes stays in the scratch folder.
     std::map<std::string, std::optional<std::string>> env = {
         {"QT_QPA_PLATFORM", "xcb"},

@@ -22,7 +22,7 @@
 //   the program in `environment` (nullopt removes one). Launch() starts the program without
 //   waiting for anything, for dialogs that come before the main window.
 // - `board` is a LoopbackServer on 127.0.0.1: Send, Read, Drain, Close, Reset, StopListening.
-//   The program is refused a start with an instance address outside 127.0.0.0/8.
+//   The program is refused a start with an address in the store outside 127.0.0.0/8.
 // - Never sleep: wait with Eventually("what should happen", condition); other windows come
 //   with WaitForWindow(title). On any failure the program's output, its log, the store and a
 //   screenshot path are printed. A test fails when the program reports a sanitizer error or
