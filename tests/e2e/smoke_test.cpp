@@ -6,9 +6,10 @@ namespace {
 
 class Smoke : public TerminalSession {};
 
-// What the board sends shows in its cells; what is typed reaches the board byte for byte;
-// closing the window ends the program and saves the window's place and size.
-TEST_F(Smoke, BoardTextShowsTypedKeysReachTheBoardClosingSavesTheWindow) {
+// What the board sends shows in its cells; what is selected with the mouse, copied and
+// pasted, or typed, reaches the board byte for byte; closing the window ends the program and
+// saves the window's place and size.
+TEST_F(Smoke, BoardTextShowsPastedAndTypedTextReachesTheBoardClosingSaves) {
     ASSERT_TRUE(Start());
 
     const std::string line = "Hello, board";
@@ -30,6 +31,20 @@ TEST_F(Smoke, BoardTextShowsTypedKeysReachTheBoardClosingSavesTheWindow) {
         EXPECT_EQ(drawn(image, column), character) << "column " << column << " of the cell grid "
                                                     << ToString(grid->Cell(column, lineRow));
     }
+
+    // From the line's first cell to past its end.
+    const Rect first = grid->Cell(0, lineRow);
+    const Rect past = grid->Cell(lastColumn + 8, lineRow);
+    ASSERT_TRUE(window->Drag(first.x + 1, first.y + first.height / 2, past.x, past.y + past.height / 2));
+    // A person copies once the highlight shows (the view takes the selected text as it
+    // paints it); the blank cell of the space fills.
+    const Rect space = grid->Cell(static_cast<int>(line.find(' ')), lineRow);
+    ASSERT_TRUE(Eventually("the selection is highlighted", [&] {
+        return window->Capture().CountOther(space, kWhite) > space.width * space.height / 2;
+    }));
+    ASSERT_TRUE(desktop.Key("ctrl+c ctrl+v"));
+    EXPECT_EQ(board.Read(line.size()), line);
+    EXPECT_EQ(board.Drain(), "");
 
     ASSERT_TRUE(desktop.Type("ver"));
     ASSERT_TRUE(desktop.Key("Return"));
