@@ -19,6 +19,8 @@ namespace {
 class DesktopEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // Nothing here may reach the display of the session the tests were started from.
+        ::unsetenv("DISPLAY");
         m_display = std::make_unique<VirtualDisplay>();
         const std::string failure = m_display->Start("1280x1024x24", true);
         ASSERT_EQ(failure, "");
