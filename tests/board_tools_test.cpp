@@ -11,18 +11,12 @@
 #include <unistd.h>
 
 #include "ConnectedFixture.h"
+#include "ReadFile.h"
 #include "SimulatorProcess.h"
 #include "board/DownloadDlg.h"
 #include "frame/MainFrame.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Bin(const std::string& name) { return std::string(std::getenv("KESTREL2_BIN_DIR")) + "/" + name; }
 
