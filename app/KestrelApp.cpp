@@ -8,6 +8,8 @@
 #include "app/SetBrdNoDlg.h"
 #include "dialogs/SetIPAdrDlg.h"
 #include "frame/MainFrame.h"
+#include "platform/Format.h"
+#include "res/StringIds.h"
 #include "terminal/KestrelView.h"
 
 CKestrelApp::CKestrelApp(const CAppServices& services) : m_services(services) {}
@@ -22,6 +24,8 @@ BOOL CKestrelApp::InitInstance() {
         m_strInstanceKey.clear();
         return FALSE;
     }
+    // An end asked for while the last start-up dialog was closing: what it chose is kept.
+    if (m_bEndRequested) return FALSE;
     if (!CreateFrameAndView()) return FALSE;
     m_pMainFrame->ShowWindow();
     m_pMainFrame->UpdateTitle();
@@ -43,7 +47,27 @@ BOOL CKestrelApp::CreateFrameAndView() {
 int CKestrelApp::ExitInstance() {
     ReleaseInstanceSlot();
     if (!m_strInstanceKey.empty()) SaveSettings();
-    return 0;
+    return m_nExitCode;
+}
+
+void CKestrelApp::RequestEnd() {
+    m_bEndRequested = true;
+    // A start-up dialog cancelled ends the start-up; any other dialog or box cancelled lets
+    // the main window close.
+    Platform().CancelModalWindows();
+    if (m_pMainFrame) m_pMainFrame->PostClose();
+}
+
+void CKestrelApp::OnDisplayLost() {
+    if (m_pView) {
+        // The windows cannot be closed any more: their last state is what is kept.
+        if (m_pMainFrame) m_pMainFrame->OnLogStop();
+        m_pView->OnDestroy();
+    } else {
+        // Start-up had not ended: nothing has been chosen that could be kept.
+        m_strInstanceKey.clear();
+    }
+    ExitInstance();
 }
 
 bool CKestrelApp::LoadEnglishResources() {
@@ -65,6 +89,8 @@ BOOL CKestrelApp::LoadSettings() {
         char key[16];
         std::snprintf(key, sizeof key, "X%03dN%02d", 0, m_nSlot);
         m_strInstanceKey = key;
+        // The key as the instance that held this slot before may just have left it.
+        m_services.registry.Reload();
         if (!m_services.registry.KeyExists(m_hRootKey, InstanceKeyPath())) {
             // The first run of this network instance: ask for the target's address.
             CSetIPAdrDlg dlg(Platform().Dialogs(), Resources());
@@ -100,6 +126,7 @@ BOOL CKestrelApp::LoadSettings() {
     char key[16];
     std::snprintf(key, sizeof key, "U%03dN%02d", m_nBoardNo, m_nSlot);
     m_strInstanceKey = key;
+    m_services.registry.Reload();
     ReadInstanceValues();
     return TRUE;
 }
@@ -109,7 +136,16 @@ int CKestrelApp::ClaimInstanceSlot(int board) {
     std::snprintf(name, sizeof name, "%s%d", "Kestrel Object", board);
     m_strSlotTableName = name;
     const int slot = m_services.slotTable.Claim(m_strSlotTableName);
-    if (slot < 0) return -1;
+    if (slot < 0) {
+        const std::string& problem = m_services.slotTable.FolderProblem();
+        if (!problem.empty()) {
+            // Unlike a full table, a machine without a usable folder is an error to repair.
+            std::fprintf(stderr, "Kestrel2: no folder can hold the instance slot tables (%s)\n", problem.c_str());
+            MessageBox(FormatText(Resources().LoadString(IDS_NO_SLOT_FOLDER), {problem}), MB_ICONERROR | MB_OK);
+            m_nExitCode = 1;
+        }
+        return -1;
+    }
     m_nSlot = slot;
     return 0;
 }

@@ -36,7 +36,14 @@ public:
     ~CKestrelApp();
 
     BOOL InitInstance();
+    // Releases the slot and saves; the program's exit status.
     int ExitInstance();
+    // A request from outside (SIGTERM, SIGINT, SIGHUP) to end: the open dialogs and boxes
+    // are cancelled and the main window closes as by its close button.
+    void RequestEnd();
+    // The display went away under the running program: the log, the settings and the slot
+    // are ended as at a close, without the windows.
+    void OnDisplayLost();
     BOOL LoadSettings();
     // 0 when a slot was claimed (m_nSlot set), -1 when none could be.
     int ClaimInstanceSlot(int board);
@@ -81,6 +88,8 @@ private:
 
     CAppServices m_services;
     bool m_bEnglishLoaded = false;
+    bool m_bEndRequested = false;
+    int m_nExitCode = 0;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CKestrelView> m_pView;
 };

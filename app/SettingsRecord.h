@@ -5,6 +5,19 @@
 
 #include "platform/Types.h"
 
+// The largest numbers the program can use. Larger stored values are brought down to them
+// when the store is read, and the buffer dialog offers no more.
+// Window positions: the window system's 16-bit coordinates.
+constexpr int kMaxWindowPosition = 32767;
+// Client area: larger than any screen, and the window's pixel buffer still fits in memory.
+constexpr int kMaxClientSize = 8192;
+// Font size in points: the cell times the column and line counts below stays far inside int.
+constexpr int kMaxFontSize = 72;
+// Columns of the scrollable area and lines kept (about 100 MB of text at most).
+constexpr int kMaxColumns = 100000;
+constexpr int kMaxLines = 1000000;
+constexpr int kMaxPort = 65535;
+
 struct CSettingsRecord {
     char m_szFontFace[64] = "Terminal";       // FTYPE
     int m_nFontSize = 10;                      // FSIZE

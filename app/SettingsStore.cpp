@@ -1,5 +1,6 @@
 // Reading the system keys and the instance key into the settings record, and writing
 // the instance key back at exit.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -47,10 +48,12 @@ void CKestrelApp::ReadInstanceValues() {
     const std::string key = InstanceKeyPath();
     CSettingsRecord& s = m_settings;
     auto number = [&](const char* name, int& member) { reg.QueryDword(m_hRootKey, key, name, member); };
-    // A number below its lowest value takes the fallback, whether read or left as it was.
-    auto bounded = [&](const char* name, int& member, int lowest, int fallback) {
+    // A number below its lowest value takes the fallback, whether read or left as it was;
+    // one above its highest value becomes that value.
+    auto bounded = [&](const char* name, int& member, int lowest, int fallback, int highest) {
         number(name, member);
         if (member < lowest) member = fallback;
+        if (member > highest) member = highest;
     };
     auto colour = [&](const char* name, COLORREF& member) {
         int value = 0;
@@ -59,20 +62,22 @@ void CKestrelApp::ReadInstanceValues() {
     auto text = [&](const char* name, char (&member)[64]) { reg.QueryString(m_hRootKey, key, name, member, sizeof member); };
 
     text("FTYPE", s.m_szFontFace);
-    number("FSIZE", s.m_nFontSize);
+    bounded("FSIZE", s.m_nFontSize, 1, s.m_nFontSize, kMaxFontSize);
     number("FCSET", s.m_nCharSet);
     colour("FCOL", s.m_crText);
     colour("BKCOL", s.m_crBack);
-    bounded("SX", s.m_nWindowX, 0, 0);
-    bounded("SY", s.m_nWindowY, 0, 0);
-    bounded("W", s.m_nClientWidth, 1, 480);
-    bounded("H", s.m_nClientHeight, 1, 520);
-    bounded("BFXSZ", s.m_nColumns, 1, 100);
-    bounded("BFYSZ", s.m_nMaxLines, 1, 500);
-    bounded("RSVNUM", s.m_nHistoryMax, 1, 5);
+    bounded("SX", s.m_nWindowX, 0, 0, kMaxWindowPosition);
+    bounded("SY", s.m_nWindowY, 0, 0, kMaxWindowPosition);
+    bounded("W", s.m_nClientWidth, 1, 480, kMaxClientSize);
+    bounded("H", s.m_nClientHeight, 1, 520, kMaxClientSize);
+    bounded("BFXSZ", s.m_nColumns, 1, 100, kMaxColumns);
+    bounded("BFYSZ", s.m_nMaxLines, 1, 500, kMaxLines);
+    bounded("RSVNUM", s.m_nHistoryMax, 1, 5, INT_MAX);
     if (m_nBoardCount == 0) {
         text("IPADR", s.m_szIPAddress);
-        bounded("PORT", s.m_nPort, 1, 30023);
+        // A number that is no TCP port is as good as none.
+        number("PORT", s.m_nPort);
+        if (s.m_nPort < 1 || s.m_nPort > kMaxPort) s.m_nPort = 30023;
     }
     text("tc_ipaddr", s.m_szTcIPAddress);
     number("tc_ch", s.m_nTcChannel);

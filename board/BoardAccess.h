@@ -41,7 +41,9 @@ typedef struct {
 typedef struct {
     uint32_t* addresses;   /* caller's array of request->count entries, zeroed by the caller; the
                               library writes the address of names[i] to addresses[i] and leaves 0
-                              for a name the module does not define */
+                              for a name the module does not define. The library may instead
+                              point it at an array of its own, valid until its next call:
+                              Kestrel2 reads the addresses through this pointer after the call */
     uint32_t load_address; /* lowest address the module occupies on the board (download address) */
     uint32_t load_size;    /* bytes from load_address to the end of the module's highest segment */
 } IPDLM_LOAD_RESULT;

@@ -53,6 +53,9 @@ void CKestrelView::OnCmdStowage() {
     if (length >= 1 && length <= 254) std::memcpy(dlg.m_szRoot, m_app.m_szStowageRoot, sizeof dlg.m_szRoot);
     if (dlg.DoModal() != IDOK || m_platform.Shell().FindWindow("Stowage")) return;
     std::memcpy(m_app.m_szStowageRoot, dlg.m_szRoot, sizeof m_app.m_szStowageRoot);
-    // The root reaches the tool as one argument, blanks and all, never through a shell.
-    m_platform.Shell().Execute(ToolPath(m_app.m_szStowagePath, m_app.m_szStowageExe), {m_app.m_szStowageRoot});
+    // The root reaches the tool as one argument, blanks and all, never through a shell; an
+    // empty root as no argument, as an empty parameter text gives none.
+    std::vector<std::string> arguments;
+    if (m_app.m_szStowageRoot[0] != '\0') arguments.emplace_back(m_app.m_szStowageRoot);
+    m_platform.Shell().Execute(ToolPath(m_app.m_szStowagePath, m_app.m_szStowageExe), arguments);
 }

@@ -118,11 +118,13 @@ bool CDownloadDlg::DownloadModule() {
         return false;
     }
     PrependStatus(Resources().LoadString(m_bDownload == 1 ? 105 : 117));
-    if (addresses[0] != 0)
-        m_dwMainAddress = addresses[0];
-    else if (addresses[1] != 0)
-        m_dwMainAddress = addresses[1];
-    m_dwTerminateAddress = addresses[2];
+    // The library may have pointed the array at storage of its own.
+    const uint32_t* found = result.addresses ? result.addresses : addresses;
+    if (found[0] != 0)
+        m_dwMainAddress = found[0];
+    else if (found[1] != 0)
+        m_dwMainAddress = found[1];
+    m_dwTerminateAddress = found[2];
     PrependStatus(FormatText("Download Address  : 0x%08X\r\nDownload Size     : 0x%X(%d)\r\nModule Name       : %s\r\n"
                              "Main Address      : 0x%08X\r\nTerminate Address : 0x%08X\r\n",
                              {result.load_address, result.load_size, result.load_size, m_strModuleName,
@@ -163,7 +165,10 @@ void CDownloadDlg::OnBnClickedReset() {
     CKestrelView* view = frame ? frame->GetActiveView() : &m_view;
     CKestrelApp& app = view->App();
     CBoardLibrary& board = app.Board();
+    // The status pane tells the truth from here on: no connection until the reconnect
+    // after a successful reset, and none at all after a failed one.
     view->CloseSocket();
+    view->OnConnectStatus(1, 0);
     int32_t handle = board.OpenIPDev(view->m_nBoardNo, 0);
     if (handle <= 0) {
         PrependStatus("OpenIPDev Error!\r\n");
@@ -195,7 +200,7 @@ void CDownloadDlg::OnBnClickedReset() {
     ClearStatus();
     PrependStatus(Resources().LoadString(109));
     board.CloseIPDev(handle);
-    view->ConnectTarget();
+    if (view->ConnectTarget()) view->OnConnectStatus(3, 0);
     for (const char* title : {"Glimmer", "Vantage"})
         app.Platform().Shell().PostMessage(title, WM_APP + 100, 0, static_cast<std::intptr_t>(0x80000000u));
 }

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
+#include <vector>
 
 #include "app/KestrelApp.h"
 #include "platform/Shell.h"
@@ -92,8 +94,21 @@ int CMainFrame::OnCreate() {
     if (::strcasecmp(m_app.m_szStowageExe, "Stowage.exe") != 0) m_pMenu->DeleteMenu(ID_STOWAGE, MF_BYCOMMAND);
     port->SetMenu(*m_pMenu);
 
-    std::snprintf(m_szLogFolder, sizeof m_szLogFolder, "%s", CurrentDirectory().c_str());
+    // A working folder whose path does not fit is not cut short: the folder stays empty,
+    // and starting the log says why it cannot.
+    const std::string workingFolder = CurrentDirectory();
+    if (workingFolder.size() < sizeof m_szLogFolder)
+        std::snprintf(m_szLogFolder, sizeof m_szLogFolder, "%s", workingFolder.c_str());
+    // In the language chosen above.
+    FitStatusPane();
+    FitLogPane();
     return 0;
+}
+
+void CMainFrame::FitStatusPane() {
+    std::vector<std::string> texts(std::begin(kStatusTexts), std::end(kStatusTexts));
+    texts.push_back(LoadString(101));
+    if (IFramePort* port = GetPort()) port->FitPaneToTexts(kStatusPane, texts);
 }
 
 void CMainFrame::OnCommand(UINT id) {
@@ -210,7 +225,8 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::OnExitSizeMove() {
     CKestrelView* view = GetActiveView();
-    if (!view) return;
+    // A maximized or full-screen window keeps the size it was given.
+    if (!view || !IsRestored()) return;
     const CRect frame = GetWindowRect();
     int w = 0;
     int h = 0;

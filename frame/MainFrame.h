@@ -53,7 +53,8 @@ public:
     void OnLogFolder();
     // A completed line of the terminal, written to the open log with its line end.
     void WriteLogLine(const std::string& line);
-    // The log file's path: the folder and "Kestrel2(INSTANCEKEY).log".
+    // The log file's path: the folder (the working folder when it did not fit in
+    // m_szLogFolder) and "Kestrel2(INSTANCEKEY).log".
     std::string LogFilePath() const;
 
     std::unique_ptr<CMenu> m_pEnglishMenu;
@@ -66,6 +67,11 @@ public:
 
 private:
     void SetLogPane(bool logging);
+    // Pane 1 and pane 2 are wide enough for every text they show.
+    void FitStatusPane();
+    void FitLogPane();
+    // Opens the log file in the mode, or says in a box why it cannot.
+    FILE* OpenLogFile(const char* mode);
     void OnDownload();
 
     CKestrelApp& m_app;

@@ -1,32 +1,60 @@
 // The terminal log: every completed line of the terminal in one text file per instance,
 // started, stopped and cleared by the user, in a folder the user chooses.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "app/KestrelApp.h"
 #include "frame/MainFrame.h"
 #include "platform/Cp932.h"
+#include "platform/Format.h"
+#include "platform/Shell.h"
+#include "res/StringIds.h"
 #include "terminal/KestrelView.h"
 
 namespace {
 
 constexpr int kLogPane = 2;
+// Pane 2 while the log is off and on.
+const char* const kLogPaneTexts[] = {" -----", "Logging ..."};
+constexpr size_t kMaxPath = 255;
 
-// Opens the log in append or truncate mode. The name is code page 932; the file system
-// takes UTF-8.
-FILE* OpenLog(const std::string& path, const char* mode) { return std::fopen(Utf8FromCp932(path).c_str(), mode); }
+// Opens the log in append or truncate mode, close-on-exec ("e") so that the programs this
+// one starts do not hold it open. The name is code page 932; the file system takes UTF-8.
+FILE* OpenLog(const std::string& path, const char* mode) {
+    return std::fopen(Utf8FromCp932(path).c_str(), (std::string(mode) + "e").c_str());
+}
 
 }  // namespace
 
 std::string CMainFrame::LogFilePath() const {
     char name[64];
     std::snprintf(name, sizeof name, "%s(%s).log", "Kestrel2", m_app.m_strInstanceKey.c_str());
+    const std::string folder = m_szLogFolder[0] != '\0' ? m_szLogFolder : CurrentDirectory();
     // The separator of this platform's paths.
-    return std::string(m_szLogFolder) + "/" + name;
+    return folder + "/" + name;
+}
+
+FILE* CMainFrame::OpenLogFile(const char* mode) {
+    const std::string path = LogFilePath();
+    std::string reason;
+    FILE* file = nullptr;
+    // Paths are kept to 255 characters in all, as the log folder is.
+    if (m_szLogFolder[0] == '\0' || path.size() > kMaxPath)
+        reason = LoadString(IDS_PATH_TOO_LONG);
+    else if (!(file = OpenLog(path, mode)))
+        reason = Cp932FromUtf8(std::strerror(errno));
+    if (!file) m_app.MessageBox(FormatText(LoadString(IDS_LOG_OPEN_ERROR), {path, reason}), MB_ICONERROR | MB_OK);
+    return file;
 }
 
 void CMainFrame::SetLogPane(bool logging) {
-    if (IFramePort* port = GetPort()) port->SetPaneText(kLogPane, logging ? "Logging ..." : " -----");
+    if (IFramePort* port = GetPort()) port->SetPaneText(kLogPane, kLogPaneTexts[logging ? 1 : 0]);
+}
+
+void CMainFrame::FitLogPane() {
+    if (IFramePort* port = GetPort())
+        port->FitPaneToTexts(kLogPane, {LoadString(102), kLogPaneTexts[0], kLogPaneTexts[1]});
 }
 
 void CMainFrame::WriteLogLine(const std::string& line) {
@@ -38,7 +66,7 @@ void CMainFrame::WriteLogLine(const std::string& line) {
 
 void CMainFrame::OnLogStart() {
     if (!GetActiveView() || m_bLogging == 1) return;
-    m_pLogFile = OpenLog(LogFilePath(), "ab");
+    m_pLogFile = OpenLogFile("ab");
     m_bLogging = m_pLogFile ? 1 : 0;
     if (m_pLogFile) SetLogPane(true);
 }
@@ -62,7 +90,7 @@ void CMainFrame::OnLogClear() {
         std::fclose(m_pLogFile);
         m_pLogFile = nullptr;
     }
-    m_pLogFile = OpenLog(LogFilePath(), "wb");
+    m_pLogFile = OpenLogFile("wb");
     if (!m_pLogFile) {
         m_bLogging = 0;
         SetLogPane(false);
@@ -76,6 +104,12 @@ void CMainFrame::OnLogClear() {
 
 void CMainFrame::OnLogFolder() {
     std::string folder;
-    if (m_app.Platform().CommonDialogs().BrowseForFolder(LoadString(111), m_szLogFolder, folder))
-        std::snprintf(m_szLogFolder, sizeof m_szLogFolder, "%s", folder.c_str());
+    if (!m_app.Platform().CommonDialogs().BrowseForFolder(LoadString(111), m_szLogFolder, folder)) return;
+    // Cut short, the folder would be another one.
+    if (folder.size() > kMaxPath) {
+        m_app.MessageBox(FormatText(LoadString(IDS_LOG_OPEN_ERROR), {folder, LoadString(IDS_PATH_TOO_LONG)}),
+                         MB_ICONERROR | MB_OK);
+        return;
+    }
+    std::snprintf(m_szLogFolder, sizeof m_szLogFolder, "%s", folder.c_str());
 }

@@ -31,9 +31,9 @@ int CKestrelView::ConnectTarget() {
     m_bConnected = 0;
     if (m_pSocket) {
         HideCaret();
-        RetireSocket();
+        m_pSocket.reset();
     }
-    m_pSocket = std::make_unique<CSockClient>(m_platform.EventLoop(), *m_pFrame);
+    m_pSocket.reset(new CSockClient(m_platform.EventLoop(), *m_pFrame));
 
     unsigned message = 0;
     int error = 0;
@@ -54,17 +54,10 @@ int CKestrelView::ConnectTarget() {
     return 1;
 }
 
-void CKestrelView::RetireSocket() {
-    m_pSocket->Close();
-    // The socket may be the one whose close notification is running right now.
-    std::shared_ptr<CSockClient> retired(m_pSocket.release());
-    m_platform.EventLoop().Post([retired] {});
-}
-
 void CKestrelView::CloseSocket() {
     m_bConnected = 0;
     if (m_pSocket) {
-        RetireSocket();
+        m_pSocket.reset();
         HideCaret();
     }
 }

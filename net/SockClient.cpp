@@ -72,7 +72,8 @@ void CSockClient::OnConnect(int errorCode) {
 }
 
 void CSockClient::OnClose(int /*errorCode*/) {
-    // A reconnect below replaces this object; it is deleted only after this returns.
+    // A reconnect below replaces this object; its owner's deleter keeps it until this
+    // returns, also through the nested loops of the boxes shown meanwhile.
     CKestrelView* view = m_frame.GetActiveView();
     if (!view) return;
     view->OnConnectStatus(1, 0);

@@ -26,6 +26,13 @@ struct tcp_keepalive {
 
 class CAsyncSocket : private ISocketHandler {
 public:
+    // The deleter for the socket's owner. A socket whose own notification is running (its
+    // handler may run a nested event loop in which the owner lets the socket go) is closed
+    // at once and deleted when that notification has returned; any other is deleted now.
+    struct Deleter {
+        void operator()(CAsyncSocket* socket) const;
+    };
+
     explicit CAsyncSocket(IEventLoop& loop);
     virtual ~CAsyncSocket();
     CAsyncSocket(const CAsyncSocket&) = delete;
@@ -34,7 +41,8 @@ public:
     // A TCP stream socket on any local address, all notifications selected.
     BOOL Create();
     // Nonzero when connected at once; 0 with GetLastError() 10035 while the attempt is
-    // under way (its outcome arrives as OnConnect); 0 with another error on failure.
+    // under way (its outcome arrives as OnConnect, with 10060 when no answer came within
+    // 21 seconds); 0 with another error on failure.
     BOOL Connect(const char* hostAddress, UINT port);
     int Receive(void* buffer, int length, int flags = 0);
     // A short count, or 0 with GetLastError() 10035, means the socket had no room for the
@@ -45,7 +53,9 @@ public:
 
     int SetSockOpt(int optionName, const void* optionValue, int optionLength, int level);
     int GetSockOpt(int optionName, void* optionValue, int* optionLength, int level) const;
-    // Applies the keep-alive record; 0 on success, SOCKET_ERROR on failure.
+    // Applies the keep-alive record; 0 on success, SOCKET_ERROR on failure. With keep-alive
+    // on, a connection whose peer stops answering is dropped after the first wait and the
+    // probes, whether or not sent data is waiting for its acknowledgement.
     int SetKeepAliveVals(const tcp_keepalive& values);
 
     int GetLastError() const { return m_nLastError; }
@@ -62,6 +72,10 @@ private:
     enum class State { None, Created, Connecting, Connected, Closed };
 
     bool OnSocketReady(bool readable, bool writable) override;
+    bool DispatchReady(bool readable, bool writable);
+    // Runs one notification; false when the socket was deleted at its end.
+    template <typename Handler>
+    bool Notify(Handler&& handler);
     void FinishConnect(int errorCode);
     void DeliverClose(int errorCode);
     void UpdateWatch();
@@ -77,6 +91,9 @@ private:
     int m_nCloseError = 0;
     bool m_bLastReceiveFull = false;
     int m_nLastError = 0;
+    int m_nUserTimeoutMs = 0;  // TCP_USER_TIMEOUT once connected: the keep-alive's bound
+    int m_nNotifying = 0;  // notifications of this socket on the stack
+    bool m_bDeleteWhenDone = false;
     // Posted tasks check this token so that nothing reaches a closed or deleted socket.
     std::shared_ptr<int> m_generation;
 };

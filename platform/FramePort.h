@@ -34,9 +34,14 @@ public:
     // Sets a status bar pane's text and repaints the pane at once.
     virtual void SetPaneText(int pane, const std::string& text) = 0;
     virtual std::string GetPaneText(int pane) const = 0;
+    // Widens a pane of fixed width so that each of these texts shows whole in the status
+    // bar's font.
+    virtual void FitPaneToTexts(int pane, const std::vector<std::string>& texts) = 0;
     // The frame's outer rectangle in screen pixels, including its border, title, menu,
     // toolbar and status bar.
     virtual CRect GetWindowRect() const = 0;
+    // Neither maximized, full screen nor minimized: the window has the size it was given.
+    virtual bool IsRestored() const = 0;
     // Places the frame's outer rectangle; flags are SWP_* values.
     virtual void SetWindowPos(int x, int y, int cx, int cy, UINT flags) = 0;
     // Shows the menu in the menu bar (again, after the frame changed it).

@@ -24,6 +24,7 @@ public:
     }
     std::string GetWindowText() const { return m_pPort ? m_pPort->GetWindowText() : std::string(); }
     CRect GetWindowRect() const { return m_pPort ? m_pPort->GetWindowRect() : CRect{}; }
+    bool IsRestored() const { return !m_pPort || m_pPort->IsRestored(); }
     void SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
         if (m_pPort) m_pPort->SetWindowPos(x, y, cx, cy, flags);
     }

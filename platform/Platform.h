@@ -23,6 +23,9 @@ public:
     // Lets go of the main window's native objects; the frame and view objects they serve
     // are about to be deleted.
     virtual void DestroyMainWindow() = 0;
+    // Ends every open modal dialog and message box as its Cancel (or Escape) would; each
+    // returns to its caller when the event loop next runs.
+    virtual void CancelModalWindows() = 0;
     virtual IEventLoop& EventLoop() = 0;
     virtual IMessageBoxes& MessageBoxes() = 0;
     virtual IFontSystem& Fonts() = 0;

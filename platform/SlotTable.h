@@ -11,12 +11,16 @@ class CSlotTable {
 public:
     static constexpr int kSlots = 16;
 
+    // Tables in this user's folder (DefaultDirectory).
+    CSlotTable();
     // Folder where tables live.
     explicit CSlotTable(std::string directory);
     // $XDG_RUNTIME_DIR/kestrel2, else kestrel2-<uid> under $TMPDIR or /tmp; created with mode
     // 0700. A folder that is not ours or open to group or others is refused. Empty when no
-    // folder is usable.
-    static std::string DefaultDirectory();
+    // folder is usable; `problem` then says why each was refused.
+    static std::string DefaultDirectory(std::string* problem = nullptr);
+    // Why this user's folder could not be used (every claim then fails); empty when it can.
+    const std::string& FolderProblem() const { return m_problem; }
 
     // Opens or creates the table of that name and claims its lowest free slot: 0..15, or -1
     // if all are taken, the name is unsafe (empty, holds "/" or "."), this object already holds
@@ -36,6 +40,7 @@ private:
     void Close();
 
     std::string m_directory;
+    std::string m_problem;
     int m_fd = -1;
     int m_slot = -1;
 };

@@ -2,13 +2,14 @@
 # Installs the Debian packages Kestrel2 needs that are missing.
 #   install-deps.sh build   what building the program and its tests needs
 #   install-deps.sh run     build + what the demo run needs (virtual X server, fonts, tools)
-#   install-deps.sh test    build + what the test suite needs (virtual X server, clang for fuzzing)
+#   install-deps.sh test    build + what the test suite needs (virtual X server, window manager,
+#                           xdotool for the end-to-end tests, clang for fuzzing)
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libx11-dev libxcb1-dev libgtest-dev libgmock-dev
        libbenchmark-dev fonts-noto-cjk)
 run=(xvfb xauth openbox xdotool imagemagick x11-utils)
-test=(xvfb xauth openbox x11-utils clang libclang-rt-dev fonts-dejavu-core fonts-dejavu-extra)
+test=(xvfb xauth openbox xdotool x11-utils clang libclang-rt-dev fonts-dejavu-core fonts-dejavu-extra)
 
 want=("${build[@]}")
 case "${1:-build}" in

@@ -114,9 +114,9 @@ void CKestrelView::ChangeBackColor() {
 void CKestrelView::ChangeBufferSettings() {
     CSetCtrlDlg dlg(m_platform.Dialogs(), m_resources, m_app);
     dlg.m_nLines = m_nMaxLines;
-    dlg.m_nLinesMax = INT_MAX;
+    dlg.m_nLinesMax = kMaxLines;
     dlg.m_nCols = m_nColumns;
-    dlg.m_nColsMax = INT_MAX;
+    dlg.m_nColsMax = kMaxColumns;
     dlg.m_nHistory = m_nHistoryMax;
     dlg.m_nHistoryLimit = 100;
     if (dlg.DoModal() != IDOK) return;

@@ -47,9 +47,7 @@ CKestrelView::CKestrelView(CKestrelApp& app, const CSettingsRecord& settings)
     CopyText(m_szTcIPAddress, settings.m_szTcIPAddress);
 }
 
-CKestrelView::~CKestrelView() {
-    if (m_pSocket) m_pSocket->Close();
-}
+CKestrelView::~CKestrelView() = default;
 
 int CKestrelView::OnCreate() { return CEzScrollView::OnCreate(); }
 

@@ -9,6 +9,7 @@
 
 #include "app/SettingsRecord.h"
 #include "platform/DC.h"
+#include "platform/AsyncSocket.h"
 #include "platform/Font.h"
 #include "platform/Platform.h"
 #include "terminal/EzScrollView.h"
@@ -103,6 +104,8 @@ public:
     // View lifecycle and window geometry.
     void ResizeFrameToClient(int x, int y, int w, int h);
     void SnapClientSize(int* w, int* h) const;
+    // Rounds a client size up to whole cells of the terminal font.
+    void SnapToCells(int* w, int* h) const;
 
     // Shows a message box with the program's caption.
     int MessageBox(const std::string& text, UINT type) const;
@@ -143,7 +146,7 @@ public:
     int m_bKeyLeadPending = 0;
     char m_szKeyChar[16] = {};
     char m_szPendingLead[4] = {};
-    std::unique_ptr<CSockClient> m_pSocket;
+    std::unique_ptr<CSockClient, CAsyncSocket::Deleter> m_pSocket;
     std::vector<std::string> m_history;
     int m_nHistoryCount = 0;
     int m_nHistoryMax;
@@ -161,8 +164,6 @@ private:
     CKestrelView(CKestrelApp& app, const CSettingsRecord& settings);
     // Runs the history list dialog; false when it was not confirmed.
     bool ChooseHistoryEntry(std::string& chosen);
-    // Hands a socket that may still be inside its own notification to a posted deletion.
-    void RetireSocket();
     // The repaint rule of OutputText, given the snapshot taken before the bytes.
     void RepaintAfterOutput(int startLine, int minX, int maxX, int nLF, int visible, int rem,
                             int scrollY0);
@@ -179,4 +180,8 @@ private:
     IPlatform& m_platform;
     const CResources& m_resources;
     CMainFrame* m_pFrame = nullptr;
+    // Where ResizeFrameToClient last put the frame and the client size it gave: the
+    // window's own geometry while it is maximized or full screen.
+    CPoint m_ptRestored{};
+    CSize m_sizeRestored{};
 };

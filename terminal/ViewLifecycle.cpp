@@ -34,14 +34,20 @@ void CKestrelView::ResizeFrameToClient(int x, int y, int w, int h) {
     // Scroll bars that came or went with the new size change the client area once more.
     const CRect second = GetClientRect();
     m_pFrame->SetWindowPos(x, y, fw + w - second.Width(), fh + h - second.Height(), SWP_SHOWWINDOW);
+    m_ptRestored = CPoint{x, y};
+    m_sizeRestored = CSize{w, h};
 }
 
 void CKestrelView::SnapClientSize(int* w, int* h) const {
     const CRect client = GetClientRect();
-    const int cw = m_tm.tmAveCharWidth;
-    const int ch = m_tm.tmHeight;
     *w = client.Width();
     *h = client.Height();
+    SnapToCells(w, h);
+}
+
+void CKestrelView::SnapToCells(int* w, int* h) const {
+    const int cw = m_tm.tmAveCharWidth;
+    const int ch = m_tm.tmHeight;
     if (cw > 0 && *w % cw != 0) *w += cw - *w % cw;
     if (ch > 0 && *h % ch != 0) *h += ch - *h % ch;
 }
@@ -49,11 +55,20 @@ void CKestrelView::SnapClientSize(int* w, int* h) const {
 void CKestrelView::OnDestroy() {
     CloseSocket();
     if (!m_pFrame) return;
-    const CRect frame = m_pFrame->GetWindowRect();
     CSettingsRecord& app = m_app.m_settings;
-    app.m_nWindowX = frame.left;
-    app.m_nWindowY = frame.top;
-    SnapClientSize(&app.m_nClientWidth, &app.m_nClientHeight);
+    if (m_pFrame->IsRestored()) {
+        const CRect frame = m_pFrame->GetWindowRect();
+        app.m_nWindowX = frame.left;
+        app.m_nWindowY = frame.top;
+        SnapClientSize(&app.m_nClientWidth, &app.m_nClientHeight);
+    } else {
+        // Maximized or full screen: the window the next start opens is the restored one.
+        app.m_nWindowX = m_ptRestored.x;
+        app.m_nWindowY = m_ptRestored.y;
+        app.m_nClientWidth = m_sizeRestored.cx;
+        app.m_nClientHeight = m_sizeRestored.cy;
+        SnapToCells(&app.m_nClientWidth, &app.m_nClientHeight);
+    }
     app.m_bKeepAlive = m_bKeepAlive;
     app.m_nKeepAliveInterval = m_nKeepAliveInterval;
     app.m_nPort = m_nPort;

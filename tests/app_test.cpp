@@ -3,7 +3,12 @@
 // window geometry and the settings handed back at exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +52,11 @@ protected:
         return buffer;
     }
     CHeadlessDialogs& Dialogs() { return f->platform.DialogBoxes(); }
+    static std::string Hex(std::uint32_t value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08x", value);
+        return text;
+    }
 
     std::string m_devices;
 };
@@ -207,6 +217,175 @@ TEST_F(StartUpTest, UserNonzeroKeepsInstanceKeysUnderTheCurrentUser) {
     f->registry.Reload();
     EXPECT_TRUE(f->registry.KeyExists(HKEY_CURRENT_USER, kInstances + "X000N00"));
     EXPECT_FALSE(f->registry.KeyExists(HKEY_LOCAL_MACHINE, kInstances + "X000N00"));
+}
+
+// Two instances of one board share the store: E waits in the board dialog while D, in the
+// slot E then gets, changes a setting and ends.
+TEST_F(StartUpTest, InstanceKeyIsReadOnlyOnceTheSlotIsClaimed) {
+    Device(1, 1);
+    Device(2, 1);
+    Dialogs().ScriptNext(136, [](CHeadlessDialog& d) { d.Click(IDOK); });
+    ASSERT_TRUE(f->app.LoadSettings());  // D: board 1, slot 0
+    ASSERT_EQ(f->app.m_strInstanceKey, "U001N00");
+
+    AppFixture e;
+    CRegistry registry(f->dir.Path() + "/machine.reg", f->dir.Path() + "/user.reg");  // read now
+    CSlotTable slots(f->dir.Path() + "/slots");
+    CKestrelApp app(CAppServices{e.platform, e.resources, registry, slots, e.board, nullptr});
+    e.platform.DialogBoxes().ScriptNext(136, [&](CHeadlessDialog& d) {
+        f->app.m_settings.m_nFontSize = 20;
+        f->app.ExitInstance();
+        d.Click(IDOK);
+    });
+    ASSERT_TRUE(app.LoadSettings());
+    EXPECT_EQ(app.m_strInstanceKey, "U001N00");
+    EXPECT_EQ(app.m_settings.m_nFontSize, 20);
+    app.ExitInstance();
+    EXPECT_EQ(Dword("U001N00", "FSIZE"), 20);
+}
+
+// SIGTERM, SIGINT and SIGHUP reach the application as RequestEnd, from inside whatever
+// dialog is open.
+TEST_F(StartUpTest, EndRequestInAStartUpDialogEndsWithoutSavingOrHoldingASlot) {
+    struct Case {
+        const char* what;
+        int boards;
+        unsigned dialog;
+    };
+    for (Case c : {Case{"first-run prompt", 0, 134}, Case{"board dialog", 2, 136}}) {
+        SCOPED_TRACE(c.what);
+        f = std::make_unique<AppFixture>();
+        m_devices.clear();
+        for (int n = 0; n < c.boards; ++n) Device(n, 1);
+        Dialogs().ScriptNext(c.dialog, [&](CHeadlessDialog& d) {
+            f->app.RequestEnd();
+            EXPECT_TRUE(d.HasEnded());
+            EXPECT_EQ(d.Result(), IDCANCEL);
+        });
+        EXPECT_FALSE(f->app.InitInstance());
+        EXPECT_EQ(f->app.ExitInstance(), 0);
+        EXPECT_EQ(f->platform.MainWindow(), nullptr);
+        EXPECT_FALSE(std::ifstream(f->dir.Path() + "/user.reg").good());
+        CSlotTable other(f->dir.Path() + "/slots");
+        EXPECT_EQ(other.Claim(c.boards == 0 ? "Kestrel Object-1" : "Kestrel Object0"), 0);
+    }
+}
+
+TEST_F(StartUpTest, EndRequestWithTheMainWindowUpClosesItAndSaves) {
+    LoopbackServer server;
+    Machine("[HKEY_LOCAL_MACHINE\\" + kInstances + "X000N00]\n\"IPADR\"=\"127.0.0.1\"\n\"PORT\"=dword:" + Hex(server.Port()) + "\n");
+    ASSERT_TRUE(f->app.InitInstance());
+    f->app.GetView()->m_nMaxLines = 777;  // chosen in a dialog during the run
+    f->app.RequestEnd();
+    ASSERT_TRUE(f->platform.Loop().PumpUntil([&] { return f->platform.MainWindow()->IsDestroyed(); }));
+    EXPECT_EQ(f->app.ExitInstance(), 0);
+    EXPECT_EQ(Dword("X000N00", "BFYSZ"), 777);
+}
+
+TEST_F(StartUpTest, DisplayLossKeepsTheSettingsAndTheLogOnlyOnceStartUpHasEnded) {
+    LoopbackServer server;
+    Machine("[HKEY_LOCAL_MACHINE\\" + kInstances + "X000N00]\n\"IPADR\"=\"127.0.0.1\"\n\"PORT\"=dword:" + Hex(server.Port()) + "\n");
+    ASSERT_TRUE(f->app.InitInstance());
+    CMainFrame& frame = *f->app.GetMainFrame();
+    std::snprintf(frame.m_szLogFolder, sizeof frame.m_szLogFolder, "%s", f->dir.Path().c_str());
+    frame.OnLogStart();
+    f->app.GetView()->OutputText("done\r\nboard> ", 14);
+    f->app.GetView()->m_nMaxLines = 777;
+    f->app.OnDisplayLost();
+    EXPECT_EQ(Dword("X000N00", "BFYSZ"), 777);
+    std::ifstream log(frame.LogFilePath());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "done\r\nboard> ");
+
+    // In the first-run prompt nothing has been chosen yet.
+    f = std::make_unique<AppFixture>();
+    Dialogs().ScriptNext(134, [&](CHeadlessDialog&) { f->app.OnDisplayLost(); });
+    EXPECT_FALSE(f->app.InitInstance());
+    EXPECT_FALSE(std::ifstream(f->dir.Path() + "/user.reg").good());
+}
+
+// Hand-edited values far outside what the program can use are brought into range once,
+// when read.
+TEST_F(StartUpTest, ExtremeStoredNumbersAreBroughtIntoTheUsableRange) {
+    struct Case {
+        const char* name;
+        std::uint32_t stored;
+        int CSettingsRecord::*member;
+        int used;
+    };
+    const Case cases[] = {
+        {"W", 0x7fffffff, &CSettingsRecord::m_nClientWidth, kMaxClientSize},
+        {"H", 0x7fffffff, &CSettingsRecord::m_nClientHeight, kMaxClientSize},
+        {"W", 8192, &CSettingsRecord::m_nClientWidth, 8192},
+        {"SX", 0x7fffffff, &CSettingsRecord::m_nWindowX, kMaxWindowPosition},
+        {"SY", 40000, &CSettingsRecord::m_nWindowY, kMaxWindowPosition},
+        {"BFXSZ", 0x7fffffff, &CSettingsRecord::m_nColumns, kMaxColumns},
+        {"BFYSZ", 0x7fffffff, &CSettingsRecord::m_nMaxLines, kMaxLines},
+        {"BFYSZ", 1000000, &CSettingsRecord::m_nMaxLines, 1000000},
+        {"RSVNUM", 0x7fffffff, &CSettingsRecord::m_nHistoryMax, 0x7fffffff},
+        {"FSIZE", 0x7fffffff, &CSettingsRecord::m_nFontSize, kMaxFontSize},
+        {"FSIZE", 0x80000000, &CSettingsRecord::m_nFontSize, 10},
+        {"FSIZE", 0, &CSettingsRecord::m_nFontSize, 10},
+        {"FSIZE", 72, &CSettingsRecord::m_nFontSize, 72},
+        {"PORT", 65535, &CSettingsRecord::m_nPort, 65535},
+        {"PORT", 65536, &CSettingsRecord::m_nPort, 30023},
+        {"PORT", 0x7fffffff, &CSettingsRecord::m_nPort, 30023},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));
+        f = std::make_unique<AppFixture>();
+        Machine("[HKEY_LOCAL_MACHINE\\" + kInstances + "X000N00]\n\"IPADR\"=\"127.0.0.1\"\n\"" + c.name +
+                "\"=dword:" + Hex(c.stored) + "\n");
+        ASSERT_TRUE(f->app.LoadSettings());
+        EXPECT_EQ(f->app.m_settings.*c.member, c.used);
+    }
+}
+
+// With every extreme at once the window is placed and a drag far to the right of the
+// scrolled-out view finds its cell (the sanitizer build checks the arithmetic).
+TEST_F(StartUpTest, ProgramRunsWithEveryExtremeStoredAtOnce) {
+    Machine("[HKEY_LOCAL_MACHINE\\" + kInstances + "X000N00]\n\"IPADR\"=\"127.0.0.1\"\n\"PORT\"=dword:00000001\n"
+            "\"W\"=dword:7fffffff\n\"H\"=dword:7fffffff\n\"SX\"=dword:7fffffff\n\"SY\"=dword:7fffffff\n"
+            "\"BFXSZ\"=dword:7fffffff\n\"BFYSZ\"=dword:7fffffff\n\"FSIZE\"=dword:7fffffff\n");
+    ASSERT_TRUE(f->app.InitInstance());
+    CKestrelView& view = *f->app.GetView();
+    EXPECT_EQ(view.GetClientRect(), (CRect{0, 0, kMaxClientSize, kMaxClientSize}));
+    view.OutputText("text\r\n", 6);
+    view.OnHScroll(SB_RIGHT, 0);
+    view.OnLButtonDown(0, CPoint{10, 10});
+    view.OnMouseMove(0, CPoint{kMaxClientSize * 2, 10});
+    view.OnLButtonUp(0, CPoint{kMaxClientSize * 2, 10});
+    f->app.GetMainFrame()->OnClose();
+    f->app.ExitInstance();
+    EXPECT_EQ(Dword("X000N00", "SX"), kMaxWindowPosition);
+}
+
+// No folder can hold the slot tables: unlike a full table, an error the user must repair.
+TEST_F(StartUpTest, UnusableSlotFolderIsReportedAndEndsWithAnError) {
+    const std::string temp = f->dir.Path() + "/tmp";
+    const std::string mine = temp + "/kestrel2-" + std::to_string(::geteuid());
+    std::filesystem::create_directories(mine);
+    ::chmod(mine.c_str(), 0755);
+    const char* names[] = {"XDG_RUNTIME_DIR", "TMPDIR"};
+    std::optional<std::string> saved[2];
+    for (int i = 0; i < 2; ++i) {
+        if (const char* value = std::getenv(names[i])) saved[i] = value;
+    }
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    CSlotTable slots;
+    for (int i = 0; i < 2; ++i) {
+        if (saved[i]) ::setenv(names[i], saved[i]->c_str(), 1);
+        else ::unsetenv(names[i]);
+    }
+    CKestrelApp app(CAppServices{f->platform, f->resources, f->registry, slots, f->board, nullptr});
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_NE(app.ExitInstance(), 0);
+    const auto boxes = f->platform.Boxes().Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].type, MB_ICONERROR | MB_OK);
+    EXPECT_NE(boxes[0].text.find("インスタンスのスロット表"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(mine + ": open to other users"), std::string::npos) << boxes[0].text;
+    EXPECT_TRUE(Dialogs().Opened().empty());  // no first-run prompt either
 }
 
 // Real processes: the children run the start-up and the end of the program at once.
@@ -373,6 +552,68 @@ TEST_F(FrameTest, ResizeGivesTheExactClientAreaAndUserResizesSnapToCells) {
         EXPECT_EQ(view->GetClientRect(), (CRect{0, 0, c.expectWidth, c.expectHeight}));
         EXPECT_EQ(Window().GetWindowRect().left, 100);
     }
+}
+
+// Every text a status pane shows was among those it was made wide enough for.
+TEST_F(FrameTest, StatusPanesFitEveryTextTheyShowInBothLanguages) {
+    const char* dir = std::getenv("KESTREL2_LIB_DIR");
+    ASSERT_NE(dir, nullptr);
+    ::setenv("KESTREL2_RESOURCE_DIR", dir, 1);
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang);
+        AppFixture local;
+        CAppServices services{local.platform, local.resources, local.registry, local.slotTable, local.board,
+                              [] { return LoadResourceLibrary("libkestrel_res_eng.so"); }};
+        CKestrelApp app(services);
+        app.m_nLang = lang;
+        app.m_strInstanceKey = "X000N00";
+        CMainFrame mainFrame(app);
+        CKestrelView mainView(app);
+        mainFrame.SetActiveView(&mainView);
+        ASSERT_TRUE(local.platform.CreateMainWindow(mainFrame, mainView));
+        ASSERT_EQ(mainFrame.OnCreate(), 0);
+        CHeadlessFrame& window = *local.platform.MainWindow();
+        auto fits = [&](int pane) {
+            const auto& texts = window.PaneFitTexts(pane);
+            return std::find(texts.begin(), texts.end(), window.GetPaneText(pane)) != texts.end();
+        };
+        EXPECT_TRUE(fits(1) && fits(2));
+        for (int code = 0; code <= 3; ++code) {
+            mainFrame.ShowConnectStatus(code);
+            EXPECT_TRUE(fits(1)) << window.GetPaneText(1);
+        }
+        std::snprintf(mainFrame.m_szLogFolder, sizeof mainFrame.m_szLogFolder, "%s", local.dir.Path().c_str());
+        mainFrame.OnLogStart();
+        EXPECT_TRUE(fits(2)) << window.GetPaneText(2);
+        mainFrame.OnLogStop();
+        EXPECT_TRUE(fits(2)) << window.GetPaneText(2);
+        local.platform.DestroyMainWindow();
+    }
+    ::unsetenv("KESTREL2_RESOURCE_DIR");
+}
+
+// The window manager maximizes and restores; the program neither snaps the maximized window
+// nor saves its size.
+TEST_F(FrameTest, MaximizedWindowIsLeftAloneAndItsRestoredGeometryIsSaved) {
+    Create();
+    view->OnCreate();
+    view->CreateTerminalFont();  // cells of 8 by 16
+    view->ResizeFrameToClient(30, 40, 480, 520);
+    const CRect restored = Window().GetWindowRect();
+    const CRect screen{0, 0, 1280, 1024};
+    Window().Maximize(screen);
+    frame->OnExitSizeMove();
+    EXPECT_FALSE(Window().IsRestored());
+    EXPECT_EQ(Window().GetWindowRect(), screen);
+    Window().Restore();
+    EXPECT_EQ(Window().GetWindowRect(), restored);
+    Window().Maximize(screen);
+    Window().DestroyWindow();
+    const CSettingsRecord& s = f.app.m_settings;
+    EXPECT_EQ(s.m_nWindowX, 30);
+    EXPECT_EQ(s.m_nWindowY, 40);
+    EXPECT_EQ(s.m_nClientWidth, 480);
+    EXPECT_EQ(s.m_nClientHeight, 528);  // whole cells of the font in use
 }
 
 TEST_F(FrameTest, DestructionHandsTheGeometryAndSettingsBack) {

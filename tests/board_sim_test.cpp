@@ -343,4 +343,19 @@ TEST_F(BoardSimTest, BoardResetDropsTheConnection) {
     EXPECT_EQ(ReadUntil(next, "board> "), kBanner);
 }
 
+// The terminal closes its connection, resets the board and connects again at once: that
+// connection is the reset board's and stays up, however soon after the reset it comes.
+TEST_F(BoardSimTest, ConnectionMadeRightAfterAResetStaysUp) {
+    {
+        Socket before(Connect());
+        ReadUntil(before, "board> ");
+    }
+    WriteState("resets=1\n");
+    Socket after(Connect());
+    EXPECT_EQ(ReadUntil(after, "board> "), kBanner);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the state file is looked at again
+    Send(after, "ver\r");
+    EXPECT_EQ(ReadUntil(after, "board> "), "ver\r\n" + kVersionReply);
+}
+
 }  // namespace

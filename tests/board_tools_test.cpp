@@ -1,24 +1,22 @@
 // The board tools: download and run, board reset, remote-terminal connect and the
 // network-disk launcher, with the simulated board library, the board simulator and the
 // stand-in companion tools as real processes.
+#include <chrono>
 #include <csignal>
+#include <dirent.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "ConnectedFixture.h"
+#include "ReadFile.h"
 #include "SimulatorProcess.h"
 #include "board/DownloadDlg.h"
 #include "frame/MainFrame.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Bin(const std::string& name) { return std::string(std::getenv("KESTREL2_BIN_DIR")) + "/" + name; }
 
@@ -48,7 +46,8 @@ protected:
         while (in >> word)
             if (word == "pid" && in >> title >> pid) ::kill(static_cast<pid_t>(pid), SIGTERM);
         for (const char* name : {"KESTREL2_BOARD_LIBRARY", "KESTREL2_SIM_STATE", "KESTREL2_SIM_CALL_LOG",
-                                 "KESTREL2_SIM_BOARDS", "KESTREL2_COMPANION_LOG", "KESTREL2_SIM_RESET_FAILS"})
+                                 "KESTREL2_SIM_BOARDS", "KESTREL2_COMPANION_LOG", "KESTREL2_SIM_RESET_FAILS",
+                                 "KESTREL2_SIM_OWN_ADDRESSES"})
             ::unsetenv(name);
     }
     std::string Calls() const { return t.dir.Path() + "/calls.log"; }
@@ -174,6 +173,19 @@ TEST_F(BoardTools, ModuleWithoutMainUsesMainAndWithNeitherKeepsThePreviousAddres
     EXPECT_EQ(server.Read(16, 500), "ga demo\nga true\n");
 }
 
+// A library may point the result's address array at storage of its own: the addresses
+// are read through that pointer after the call.
+TEST_F(BoardTools, AddressesAreReadWhereTheLibraryPointsTheResult) {
+    Connect();
+    ::setenv("KESTREL2_SIM_OWN_ADDRESSES", "1", 1);
+    CHeadlessDialog& d = Run(module);
+    EXPECT_NE(d.Text(1030).find("Main Address      : " + MainAddress() + "\r\nTerminate Address : " +
+                                Hex(ElfSymbol("Terminate")) + "\r\n"),
+              std::string::npos)
+        << d.Text(1030);
+    EXPECT_EQ(server.Read(8), "ga demo\n");
+}
+
 TEST_F(BoardTools, PathWithoutDotGivesAnEmptyModuleName) {
     Connect();
     const std::string plain = t.dir.Path() + "/module";
@@ -223,8 +235,19 @@ TEST_F(BoardReset, ResetReconnectsAndTellsTheCompanionWindows) {
     EXPECT_EQ(d.Text(1030), "リセット成功！\r\n");
     EXPECT_TRUE(d.WaitCursorShown());
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ResetIP", "CloseIPDev"}));
-    // The simulator drops its connection on the reset; the new one is greeted again.
+    // The simulator drops its connection on the reset; the new one is greeted again and
+    // stays up, also after the simulator has looked at the board's state again.
+    EXPECT_EQ(Status(), "Connecting...");
     EXPECT_TRUE(Loop().PumpUntil([&] { return Greetings() == 2; }));
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < settled) Loop().Pump(20);
+    EXPECT_EQ(t.view->m_bConnected, 1);
+    EXPECT_EQ(Status(), "Connected");
+    EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
+    for (unsigned char c : std::string("ver\r")) t.view->OnChar(c, 1, 0);
+    EXPECT_TRUE(Loop().PumpUntil([&] {
+        return t.view->m_lines.GetAt(t.view->m_nCurLine - 1) == "Kestrel2 board simulator 1.0 (board 0)";
+    }));
     const auto& posted = t.platform.Desktop().Posted();
     ASSERT_EQ(posted.size(), 1u);  // no window titled "Vantage" exists
     EXPECT_EQ(posted[0].title, "Glimmer");
@@ -247,9 +270,14 @@ TEST_F(BoardReset, FailedResetLeavesTheTerminalWithoutConnection) {
     EXPECT_EQ(d.Text(1030), "リセット失敗！\r\nearlier text");
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ResetIP", "ClearIPError", "CloseIPDev"}));
     EXPECT_EQ(t.view->m_pSocket, nullptr);
+    EXPECT_EQ(Status(), "Disconnected");
     t.view->m_nBoardNo = 7;
+    ASSERT_NE(t.view->ConnectTarget(), 0);
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
     d.Click(1026);
     EXPECT_EQ(d.Text(1030).rfind("OpenIPDev Error!\r\n", 0), 0u);
+    EXPECT_EQ(t.view->m_pSocket, nullptr);
+    EXPECT_EQ(Status(), "Disconnected");
 }
 
 TEST_F(BoardTools, CloseHidesTheDialogAndTheCommandShowsItAgainAsItWas) {
@@ -299,6 +327,60 @@ TEST_F(TConnect, OkStartsTheToolWaitsAndTypesTheCommand) {
     EXPECT_EQ(t.host->GetWindowText(), "Kestrel2 [127.0.0.1 (0)]");
 }
 
+// The links of a process's open descriptors from 3 up ("socket:[N]", file paths), without
+// the anonymous ones and /dev/null, which do not tell one descriptor from another.
+std::set<std::string> DescriptorLinks(const std::string& process) {
+    std::set<std::string> links;
+    const std::string folder = "/proc/" + process + "/fd";
+    DIR* dir = ::opendir(folder.c_str());
+    while (dirent* entry = dir ? ::readdir(dir) : nullptr) {
+        char link[4096];
+        const ssize_t n = ::readlink((folder + "/" + entry->d_name).c_str(), link, sizeof link);
+        const std::string target = n > 0 ? std::string(link, static_cast<size_t>(n)) : "";
+        if (std::atoi(entry->d_name) >= 3 && !target.empty() && target.rfind("anon_inode:", 0) != 0 &&
+            target != "/dev/null")
+            links.insert(target);
+    }
+    if (dir) ::closedir(dir);
+    return links;
+}
+
+// The terminal blocks the termination signals (its event loop takes them) and holds its
+// log file and its connection open; a companion it starts has none of that: no signal
+// blocked, none ignored that the terminal ignores, none of the terminal's descriptors.
+TEST_F(TConnect, CompanionStartsWithNoBlockedSignalAndNoneOfTheTerminalsDescriptors) {
+    t.app.m_strInstanceKey = "X000N00";
+    std::snprintf(t.frame.m_szLogFolder, sizeof t.frame.m_szLogFolder, "%s", t.dir.Path().c_str());
+    t.frame.OnCommand(32777);
+    ASSERT_EQ(t.frame.m_bLogging, 1);
+    sigset_t termination;
+    sigset_t previousMask;
+    sigemptyset(&termination);
+    for (int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&termination, signal);
+    ::pthread_sigmask(SIG_BLOCK, &termination, &previousMask);
+    struct sigaction ignore {};
+    struct sigaction previousPipe {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previousPipe);
+    t.platform.DialogBoxes().ScriptNext(139, [](CHeadlessDialog& d) { d.Click(IDOK); });
+    t.view->OnCmdTConnect();
+    const std::set<std::string> terminal = DescriptorLinks("self");
+    ::sigaction(SIGPIPE, &previousPipe, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+
+    ASSERT_TRUE(CompanionStarted("pid Lattice "));
+    const std::string log = ReadFile(Companions());
+    const std::string pid = std::to_string(std::atol(log.c_str() + log.find("pid Lattice ") + 12));
+    const std::string status = ReadFile("/proc/" + pid + "/status");
+    EXPECT_NE(status.find("\nSigBlk:\t0000000000000000\n"), std::string::npos) << status;
+    const size_t ignored = status.find("\nSigIgn:\t");
+    ASSERT_NE(ignored, std::string::npos);
+    const unsigned long long ignoredSet = std::strtoull(status.c_str() + ignored + 9, nullptr, 16);
+    EXPECT_EQ(ignoredSet & (1ull << (SIGPIPE - 1)), 0u) << status;
+    EXPECT_TRUE(terminal.count(t.frame.LogFilePath()));
+    for (const std::string& link : DescriptorLinks(pid)) EXPECT_EQ(terminal.count(link), 0u) << link;
+}
+
 TEST_F(TConnect, AddressIsSentAsPlainDecimalAndAChannelThatIsNoNumberIsKept) {
     t.platform.DialogBoxes().ScriptNext(139, [](CHeadlessDialog& d) {
         d.EnterAddress(1020, 0x0A010203);
@@ -332,14 +414,23 @@ protected:
     }
 };
 
-TEST_F(Stowage, RootWithBlanksAndShellCharactersReachesTheToolAsOneArgument) {
-    const std::string root = t.dir.Path() + "/my disk;echo oops $(true)";
-    Answer(root);
-    t.view->OnCmdStowage();
-    for (int i = 0; i < 100 && ReadFile(Companions()).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(ReadFile(Companions()).rfind("start Stowage 1 [" + root + "]\n", 0), 0u) << ReadFile(Companions());
-    EXPECT_STREQ(t.app.m_szStowageRoot, root.c_str());
+// The root reaches the tool as its one argument, blanks and all; an empty root as none.
+TEST_F(Stowage, RootReachesTheToolAsOneArgumentAndAnEmptyRootAsNone) {
+    struct Case {
+        std::string root;
+        std::string started;
+    };
+    const std::string blanks = t.dir.Path() + "/my disk;echo oops $(true)";
+    for (const Case& c : {Case{blanks, "start Stowage 1 [" + blanks + "]\n"}, Case{"", "start Stowage 0\n"}}) {
+        SCOPED_TRACE(c.root);
+        const size_t before = ReadFile(Companions()).size();  // the log keeps every pid for TearDown
+        Answer(c.root);
+        t.view->OnCmdStowage();
+        for (int i = 0; i < 100 && ReadFile(Companions()).size() == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(ReadFile(Companions()).compare(before, c.started.size(), c.started), 0) << ReadFile(Companions());
+        EXPECT_STREQ(t.app.m_szStowageRoot, c.root.c_str());
+    }
 }
 
 TEST_F(Stowage, RunningToolIsNotStartedAgainAndTheRootStays) {

@@ -1,6 +1,8 @@
 // The connection: connecting, receiving, sending, the reconnect prompt, the status pane
 // and the socket options, against real sockets on 127.0.0.1.
+#include <functional>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 
 #include "ConnectedFixture.h"
 #include "SimulatorProcess.h"
@@ -99,6 +101,73 @@ TEST_F(ConnectionTest, PeerResetAndYesReconnectsOnAFreshLine) {
     EXPECT_FALSE(t.host->IsDestroyed());
 }
 
+// The reconnect after the peer closed fails inside the close notification, and its error
+// box runs a nested loop that carries out posted tasks, as a real box does: the old socket,
+// whose handler is still on the stack, must outlive that loop. The program then ends.
+TEST(FailedReconnect, InsideTheCloseNotificationEndsTheProgramCleanly) {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    struct Case {
+        const char* name;
+        std::function<void(CKestrelView&)> breakReconnect;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the address no longer resolves",
+         [](CKestrelView& view) {
+             std::snprintf(view.m_szIPAddress, sizeof view.m_szIPAddress, "no-such-host.invalid");
+         },
+         "接続に失敗しました！(code:11001)\nアプリケーションを終了します"},
+        {"no descriptor left for a new socket",
+         [&](CKestrelView&) {
+             const rlimit none{0, saved.rlim_max};
+             ::setrlimit(RLIMIT_NOFILE, &none);
+         },
+         "ソケットの作成に失敗しました！(code:10024)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalFixture terminal;
+        LoopbackServer board;
+        std::snprintf(terminal.view->m_szIPAddress, sizeof terminal.view->m_szIPAddress, "127.0.0.1");
+        terminal.view->m_nPort = board.Port();
+        CHeadlessEventLoop& loop = terminal.platform.Loop();
+        terminal.platform.Boxes().ScriptAnswer(IDYES);
+        terminal.platform.Boxes().SetWhileOpen([&](const CRecordedBox& box) {
+            if (box.type == (MB_YESNO | MB_ICONQUESTION))
+                c.breakReconnect(*terminal.view);
+            else
+                ::setrlimit(RLIMIT_NOFILE, &saved);
+            loop.Pump(0);
+        });
+        ASSERT_NE(terminal.view->ConnectTarget(), 0);
+        ASSERT_TRUE(board.Accept());
+        ASSERT_TRUE(loop.PumpUntil([&] { return terminal.view->m_bConnected == 1; }));
+        board.Close();
+        EXPECT_TRUE(loop.PumpUntil([&] { return terminal.host->IsDestroyed(); }));
+        const auto boxes = terminal.platform.Boxes().TakeBoxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text, "回線が切断されました！再接続しますか？");
+        EXPECT_EQ(boxes[1].text, c.message);
+        EXPECT_EQ(boxes[1].type, MB_ICONERROR | MB_OK);
+    }
+}
+
+// The prompt has no Cancel: Escape or the window's close button leave it open, and only
+// the answer given after them counts.
+TEST_F(ConnectionTest, EscapeOnThePromptIsNoAnswer) {
+    Connect();
+    t.platform.Boxes().ScriptAnswer(IDCANCEL);
+    t.platform.Boxes().ScriptAnswer(IDYES);
+    server.Close();
+    ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
+    EXPECT_EQ(Status(), "Connecting...");
+    ASSERT_TRUE(server.Accept());
+    EXPECT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    Loop().PumpIdle();
+    EXPECT_FALSE(t.host->IsDestroyed());
+}
+
 TEST_F(ConnectionTest, RefusedConnectionReportsTheWinsockNumber) {
     server.StopListening();
     ASSERT_NE(t.view->ConnectTarget(), 0);
@@ -171,6 +240,9 @@ int IntOption(const CKestrelView& view, int level, int name) {
     return value;
 }
 
+// With keep-alive on, a peer that stops answering is given up after the first wait and the
+// probes also while sent data waits for its acknowledgement (TCP_USER_TIMEOUT); with it off
+// the system's own bound stays.
 TEST_F(ConnectionTest, KeepAliveSwitchSetsTheThreeOptions) {
     struct Case {
         int keepAlive;
@@ -186,6 +258,9 @@ TEST_F(ConnectionTest, KeepAliveSwitchSetsTheThreeOptions) {
         EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_NODELAY) != 0, c.expectOn == 1);
         EXPECT_EQ(IntOption(*t.view, SOL_SOCKET, SO_REUSEADDR) != 0, c.expectOn == 1);
         EXPECT_EQ(IntOption(*t.view, SOL_SOCKET, SO_KEEPALIVE) != 0, c.expectOn == 1);
+        const int probes = IntOption(*t.view, IPPROTO_TCP, TCP_KEEPCNT);
+        EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_USER_TIMEOUT),
+                  c.expectOn ? (c.expectSeconds + c.expectSeconds * probes) * 1000 : 0);
         if (c.expectOn) {
             EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_KEEPIDLE), c.expectSeconds);
             EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_KEEPINTVL), c.expectSeconds);
@@ -194,6 +269,35 @@ TEST_F(ConnectionTest, KeepAliveSwitchSetsTheThreeOptions) {
         t.view->CloseSocket();
         Loop().PumpIdle();
     }
+}
+
+// A board that never answers the connection attempt: its listener's queue is full, so
+// its kernel drops the attempt's SYNs.
+TEST_F(ConnectionTest, ConnectionThatIsNeverAnsweredGivesUpWith10060) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int queued = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    t.view->m_nPort = ntohs(address.sin_port);
+
+    ASSERT_NE(t.view->ConnectTarget(), 0);
+    EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_USER_TIMEOUT), 21000);
+    // The test does not wait 21 seconds: the attempt's bound is cut to 100 ms.
+    const int shortBound = 100;
+    t.view->m_pSocket->SetSockOpt(TCP_USER_TIMEOUT, &shortBound, sizeof shortBound, IPPROTO_TCP);
+    ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }, 10000));
+    const auto boxes = t.platform.Boxes().TakeBoxes();
+    EXPECT_EQ(boxes[0].text, "接続に失敗しました！(code:10060)");
+    EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
+    EXPECT_EQ(Status(), "Disconnected");
+    ::close(queued);
+    ::close(listener);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST_F(KeepAlive, OkAppliesTheSwitchAndIntervalToTheLiveSocket) {
     EXPECT_NE(Option(SOL_SOCKET, SO_KEEPALIVE), 0);
     EXPECT_EQ(Option(IPPROTO_TCP, TCP_KEEPIDLE), 5);
     EXPECT_EQ(Option(IPPROTO_TCP, TCP_KEEPINTVL), 5);
+    EXPECT_EQ(Option(IPPROTO_TCP, TCP_USER_TIMEOUT), (5 + 5 * Option(IPPROTO_TCP, TCP_KEEPCNT)) * 1000);
 
     Script([](CHeadlessDialog& d) {
         d.SetChecked(1024, 0);
@@ -47,6 +48,7 @@ TEST_F(KeepAlive, OkAppliesTheSwitchAndIntervalToTheLiveSocket) {
     EXPECT_EQ(Option(IPPROTO_TCP, TCP_NODELAY), 0);
     EXPECT_EQ(Option(SOL_SOCKET, SO_REUSEADDR), 0);
     EXPECT_EQ(Option(SOL_SOCKET, SO_KEEPALIVE), 0);
+    EXPECT_EQ(Option(IPPROTO_TCP, TCP_USER_TIMEOUT), 0);
 }
 
 TEST_F(KeepAlive, EmptyIntervalIsRefusedAndANonNumberKeepsTheOldOne) {

@@ -1,6 +1,7 @@
 // The terminal log: start, stop, clear and folder, and the file's exact bytes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -79,12 +80,62 @@ TEST_F(LogTest, ClearEmptiesTheFileWhetherLoggingOrNot) {
     EXPECT_EQ(Content(), "two\r\n");
 }
 
-TEST_F(LogTest, LogThatCannotBeOpenedStaysOffWithoutMessage) {
-    std::snprintf(t.frame.m_szLogFolder, sizeof t.frame.m_szLogFolder, "%s", (folder + "/missing").c_str());
-    Command(kStart);
-    EXPECT_EQ(t.frame.m_bLogging, 0);
-    EXPECT_EQ(t.host->GetPaneText(2), "");
-    EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
+// Programs the terminal starts must not hold its log open.
+TEST_F(LogTest, LogFileIsClosedOnExec) {
+    for (UINT command : {kStart, kClear}) {
+        Command(command);
+        ASSERT_NE(t.frame.m_pLogFile, nullptr);
+        EXPECT_NE(::fcntl(::fileno(t.frame.m_pLogFile), F_GETFD) & FD_CLOEXEC, 0) << command;
+    }
+}
+
+// A log that cannot be started says why in a box, and logging stays off (Start unchecked):
+// a chosen folder that is gone, or a path longer than 255 characters, which a chosen folder
+// or the working folder the log starts in may give.
+TEST_F(LogTest, LogThatCannotBeOpenedSaysWhyAndStaysOff) {
+    const std::string longFolder = folder + "/" + std::string(120, 'a') + "/" + std::string(120, 'b');
+    ASSERT_EQ(::mkdir((folder + "/" + std::string(120, 'a')).c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(longFolder.c_str(), 0700), 0);
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    struct Case {
+        const char* name;
+        std::string folder;  // empty: the working folder, which a new frame starts in
+        UINT command;
+        std::string path;
+        const char* reason;
+    };
+    const std::string name = "/Kestrel2(X000N00).log";
+    const Case cases[] = {
+        {"folder removed", folder + "/missing", kStart, folder + "/missing" + name, "No such file or directory"},
+        {"folder removed, clear", folder + "/missing", kClear, folder + "/missing" + name, "No such file or directory"},
+        {"chosen folder too long", std::string(250, 'f'), kStart, std::string(250, 'f') + name,
+         "パスが255文字を超えています"},
+        {"working folder too long", "", kStart, longFolder + name, "パスが255文字を超えています"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainFrame frame(t.app);
+        frame.AttachPort(t.host.get());
+        frame.SetActiveView(t.view.get());
+        ASSERT_EQ(::chdir(c.folder.empty() ? longFolder.c_str() : previous), 0);
+        ASSERT_EQ(frame.OnCreate(), 0);
+        if (!c.folder.empty()) std::snprintf(frame.m_szLogFolder, sizeof frame.m_szLogFolder, "%s", c.folder.c_str());
+        frame.OnCommand(c.command);
+        ASSERT_EQ(::chdir(previous), 0);
+        EXPECT_EQ(frame.m_bLogging, 0);
+        EXPECT_EQ(frame.m_pLogFile, nullptr);
+        EXPECT_EQ(t.host->GetPaneText(2), " -----");
+        CCmdUI start;
+        start.id = kStart;
+        ASSERT_TRUE(frame.OnUpdateCommand(start));
+        EXPECT_FALSE(start.checked);
+        const auto boxes = t.platform.Boxes().TakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "ログファイルを開けません！\n" + c.path + "\n" + c.reason);
+        EXPECT_EQ(boxes[0].type, MB_ICONERROR | MB_OK);
+        frame.AttachPort(nullptr);
+    }
 }
 
 TEST_F(LogTest, FolderRemovedWhileLoggingLosesNothingWrittenAndDoesNotCrash) {
@@ -112,6 +163,14 @@ TEST_F(LogTest, FolderCommandUsesTheBrowserAndStartsAtTheCurrentFolder) {
     Command(kFolder);
     EXPECT_EQ(t.platform.Common().Shown().back(), "Folder(ログファイルの保存先を指定してください," + folder + ")");
     EXPECT_STREQ(t.frame.m_szLogFolder, t.dir.Path().c_str());
+    EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
+    const std::string tooLong = t.dir.Path() + "/" + std::string(255, 'x');
+    t.platform.Common().AnswerFolder(tooLong);
+    Command(kFolder);
+    EXPECT_STREQ(t.frame.m_szLogFolder, t.dir.Path().c_str());  // kept rather than cut short
+    const auto boxes = t.platform.Boxes().TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "ログファイルを開けません！\n" + tooLong + "\nパスが255文字を超えています");
     CMainFrame another(t.app);
     another.AttachPort(t.host.get());
     ASSERT_EQ(another.OnCreate(), 0);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -40,6 +41,8 @@
 #include "platform/qt/QtCommonDialogs.h"
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtFonts.h"
+#include "platform/qt/QtMessageBoxes.h"
+#include "platform/qt/QtPlatform.h"
 #include "platform/qt/UpDownControl.h"
 #include "res/Resources.h"
 
@@ -545,6 +548,21 @@ TEST_P(ModalTest, RunReturnsTheResultOfEndDialog) {
 INSTANTIATE_TEST_SUITE_P(Modal, ModalTest, ::testing::ValuesIn(kModalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// How SIGTERM reaches whatever is open: a box over a dialog, both cancelled at once.
+TEST_F(QtDialogTest, CancellingModalWindowsEndsABoxAndTheDialogUnderIt) {
+    CQtPlatform platform;
+    CRecordingDialog dialog(m_factory, m_resources, 141);
+    dialog.onCommand = EndsOnOkAndCancel;
+    int boxResult = 0;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] { platform.CancelModalWindows(); });
+        boxResult = platform.MessageBoxes().MessageBox("Reconnect?", "Kestrel2", MB_YESNO);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(boxResult, IDNO);
+    EXPECT_EQ(dialog.commands, std::vector<int>{IDCANCEL});
+}
+
 TEST_F(QtDialogTest, EndDialogBeforeTheRunEndsItAtOnce) {
     CRecordingDialog dialog(m_factory, m_resources, 141);
     dialog.onInit = [](CDialog& d) { d.EndDialog(7); };
@@ -627,6 +645,34 @@ void WhenFontDialogShown(std::function<void(QFontDialog&)> act) {
         act(*fonts);
         chooser.accept();
     });
+}
+
+// A Yes/No box has no Cancel: Escape and the window's close button leave it open until Yes
+// or No is clicked. An OK box still ends with OK on Escape.
+TEST(QtMessageBoxesTest, YesNoBoxEndsOnlyByYesOrNo) {
+    struct Case {
+        const char* name;
+        QMessageBox::StandardButton click;
+        int answer;
+    };
+    CQtMessageBoxes boxes;
+    for (const Case& c : {Case{"Yes", QMessageBox::Yes, IDYES}, Case{"No", QMessageBox::No, IDNO}}) {
+        SCOPED_TRACE(c.name);
+        bool openAfterEscape = false;
+        bool openAfterClose = false;
+        WhenShown<QMessageBox>([&](QMessageBox& box) {
+            Press(&box, Qt::Key_Escape);
+            openAfterEscape = box.isVisible();
+            box.close();  // what the window's close button asks for
+            openAfterClose = box.isVisible();
+            box.button(c.click)->click();
+        });
+        EXPECT_EQ(boxes.MessageBox(Sjis("再接続しますか？"), "Kestrel2", MB_YESNO | MB_ICONQUESTION), c.answer);
+        EXPECT_TRUE(openAfterEscape);
+        EXPECT_TRUE(openAfterClose);
+    }
+    WhenShown<QMessageBox>([](QMessageBox& box) { Press(&box, Qt::Key_Escape); });
+    EXPECT_EQ(boxes.MessageBox("failed", "Kestrel2", MB_OK | MB_ICONERROR), IDOK);
 }
 
 struct FilterCase {

@@ -8,10 +8,12 @@
 #include <QInputMethodEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstring>
@@ -291,6 +293,59 @@ TEST_F(ViewWidgetTest, ClientRectIsTheViewportOnceLaidOut) {
         const QSize viewport = widget.viewport()->size();
         EXPECT_EQ(widget.GetClientRect(), (CRect{0, 0, viewport.width(), viewport.height()}))
             << c.horizontal << " " << c.vertical;
+    }
+}
+
+// A frame whose commands have the prompt "Prompt ID" and the idle text "Ready".
+class PromptFrame : public CFrameWnd {
+public:
+    std::string GetMessageString(UINT id) const override {
+        return id == 57345 ? "Ready" : "Prompt " + std::to_string(id) + "\nTip";
+    }
+};
+
+class QtFrameWindowTest : public ::testing::Test {
+protected:
+    PromptFrame frame;
+    RecordingWnd view;
+    CQtPaintScheduler paints;
+    CQtFrameWindow window{frame, view, paints};
+};
+
+TEST_F(QtFrameWindowTest, ToolbarPromptShowsOnlyWhileThePointerIsOnTheButton) {
+    window.SetToolBar({32777, 0, 32778}, ToolBarImage());
+    window.ShowWindow();
+    auto* toolBar = window.findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    for (QAction* action : toolBar->actions()) {
+        if (action->isSeparator()) continue;
+        QWidget* button = toolBar->widgetForAction(action);
+        const QPointF inside(2, 2);
+        QEnterEvent enter(inside, inside, button->mapToGlobal(inside));
+        QApplication::sendEvent(button, &enter);
+        EXPECT_EQ(window.GetPaneText(0), "Prompt " + std::to_string(action->data().toUInt()));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        EXPECT_EQ(window.GetPaneText(0), "Ready");
+    }
+}
+
+TEST_F(QtFrameWindowTest, FittedPaneShowsEachOfItsTextsWhole) {
+    const std::vector<std::string> texts = {"Connected", "Disconnected", "Wait Connect...", "Connecting..."};
+    window.FitPaneToTexts(1, texts);
+    window.FitPaneToTexts(2, {" -----", "Logging ..."});
+    for (int pane : {1, 2}) {
+        for (const std::string& text : pane == 1 ? texts : std::vector<std::string>{" -----", "Logging ..."}) {
+            window.SetPaneText(pane, text);
+            int shown = 0;
+            for (QLabel* label : window.findChildren<QLabel*>()) {
+                if (label->text() != QString::fromStdString(text)) continue;
+                ++shown;
+                EXPECT_GE(label->minimumWidth(), label->sizeHint().width()) << text;
+                EXPECT_GE(label->minimumWidth(), pane == 1 ? 70 : 50);
+            }
+            EXPECT_EQ(shown, 1) << text;
+        }
     }
 }
 

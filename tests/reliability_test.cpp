@@ -346,16 +346,20 @@ TEST(SilentBoard, StaysConnectedShowsNothingAndTypingReachesTheBoard) {
 // The board's kernel stops acknowledging (see FaultyBoard::StopAnswering), so nothing tells
 // the terminal that the board is gone but its keep-alive probes going unanswered: with
 // keep-alive on (1 s before the first probe and between probes) the drop is noticed after
-// the probe count's worth of probes (about 10 s with Linux's 9); without it the connection
-// stays up. The waits are bounded at three times that, and at a little more than it.
+// the probe count's worth of probes (about 10 s with Linux's 9), and as soon when a byte
+// typed after the stop waits for its acknowledgement (no probes go out then; the kernel's
+// retransmissions alone would take about 15 minutes); without keep-alive the idle
+// connection stays up. The waits are bounded at three times that, and at a little more.
 TEST(StoppedBoard, KeepAliveNoticesTheDropAndWithoutItTheConnectionStays) {
     struct Case {
         int keepAlive;
+        const char* typed;  // sent after the stop, never acknowledged
         int waitMs;
-    } cases[] = {{1, 30000}, {0, 12000}};
+    } cases[] = {{1, "", 30000}, {1, "x", 30000}, {0, "", 12000}};
     Figures figures;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.keepAlive ? "keep-alive every second" : "no keep-alive");
+        SCOPED_TRACE(std::string(c.keepAlive ? "keep-alive every second" : "no keep-alive") +
+                     (*c.typed ? ", data in flight" : ", idle"));
         const int failedBefore = FailedParts();
         Session s(c.keepAlive);
         ASSERT_TRUE(s.Connect());
@@ -366,6 +370,7 @@ TEST(StoppedBoard, KeepAliveNoticesTheDropAndWithoutItTheConnectionStays) {
             GTEST_SKIP() << "no socket filter can be attached here (" << std::strerror(errno)
                          << "), so the board cannot be made to stop answering";
         const auto start = Clock::now();
+        for (unsigned char ch : std::string(c.typed)) s.t.view->OnChar(ch, 1, 0);
         const bool noticed = s.PromptShown(c.waitMs);
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         ++figures.inputs;
@@ -376,9 +381,12 @@ TEST(StoppedBoard, KeepAliveNoticesTheDropAndWithoutItTheConnectionStays) {
             ExpectOnePrompt(s.t.platform);
             ++figures.dropped;
             figures.survived += FailedParts() == failedBefore ? 1 : 0;
-            std::printf("[reliability] stopped board: keepalive_interval_ms=1000 probes=%d noticed_after_ms=%lld\n",
-                        probes, static_cast<long long>(elapsed));
-            ::testing::Test::RecordProperty("keepalive_noticed_after_ms", std::to_string(elapsed));
+            std::printf("[reliability] stopped board: keepalive_interval_ms=1000 probes=%d unacknowledged_bytes=%zu "
+                        "noticed_after_ms=%lld\n",
+                        probes, std::strlen(c.typed), static_cast<long long>(elapsed));
+            ::testing::Test::RecordProperty(*c.typed ? "keepalive_noticed_after_ms_data_in_flight"
+                                                     : "keepalive_noticed_after_ms",
+                                            std::to_string(elapsed));
         } else {
             EXPECT_FALSE(noticed);
             EXPECT_EQ(s.t.view->m_bConnected, 1);

@@ -260,6 +260,7 @@ TEST(SlotTableDirectory, FollowsTheEnvironmentAndRefusesFoldersOpenToOthers) {
         std::optional<std::string> tmp;
         std::function<void()> setup;
         std::string expected;
+        std::string problem = "";  // when none is usable
     };
     std::vector<Case> cases = {
         {"runtime folder", base + "/run", base + "/tmp", [&] { makeDir(base + "/run", 0700); }, base + "/run/kestrel2"},
@@ -274,14 +275,15 @@ TEST(SlotTableDirectory, FollowsTheEnvironmentAndRefusesFoldersOpenToOthers) {
          },
          base + "/tmp3/" + mine},
         {"temporary subfolder open to others", std::nullopt, base + "/tmp4",
-         [&] { makeDir(base + "/tmp4/" + mine, 0755); }, ""},
+         [&] { makeDir(base + "/tmp4/" + mine, 0755); }, "",
+         "XDG_RUNTIME_DIR is not set; " + base + "/tmp4/" + mine + ": open to other users"},
         {"temporary subfolder that is a link", std::nullopt, base + "/tmp5",
          [&] {
              makeDir(base + "/private", 0700);
              makeDir(base + "/tmp5", 0777);
              fs::create_directory_symlink(base + "/private", base + "/tmp5/" + mine);
          },
-         ""},
+         "", "XDG_RUNTIME_DIR is not set; " + base + "/tmp5/" + mine + ": not a folder"},
     };
     if (::geteuid() == 0) {
         cases.push_back({"temporary subfolder of another user", std::nullopt, base + "/tmp6",
@@ -289,7 +291,7 @@ TEST(SlotTableDirectory, FollowsTheEnvironmentAndRefusesFoldersOpenToOthers) {
                              makeDir(base + "/tmp6/" + mine, 0700);
                              ASSERT_EQ(::chown((base + "/tmp6/" + mine).c_str(), 65534, 65534), 0);
                          },
-                         ""});
+                         "", "XDG_RUNTIME_DIR is not set; " + base + "/tmp6/" + mine + ": owned by another user"});
     }
 
     const char* names[] = {"XDG_RUNTIME_DIR", "TMPDIR"};
@@ -309,8 +311,10 @@ TEST(SlotTableDirectory, FollowsTheEnvironmentAndRefusesFoldersOpenToOthers) {
         c.setup();
         set(0, c.runtime);
         set(1, c.tmp);
-        const std::string found = CSlotTable::DefaultDirectory();
+        std::string problem;
+        const std::string found = CSlotTable::DefaultDirectory(&problem);
         EXPECT_EQ(found, c.expected);
+        EXPECT_EQ(problem, c.problem);
         if (!found.empty()) {
             struct stat info {};
             ASSERT_EQ(::lstat(found.c_str(), &info), 0);

@@ -61,7 +61,9 @@ std::vector<std::string> CHeadlessDialog::Items(int id) const {
 int CHeadlessDialog::RunModal() {
     m_owner.m_opened.push_back(m_tpl.id);
     m_bVisible = true;
+    m_bRunning = true;
     if (CHeadlessDialogs::Script script = m_owner.TakeScript(m_tpl.id)) script(*this);
+    m_bRunning = false;
     m_bVisible = false;
     return m_bEnded ? m_nResult : IDCANCEL;
 }
@@ -124,6 +126,12 @@ void CHeadlessDialog::SetUpDownRange(int id, int lower, int upper) {
 CHeadlessDialog* CHeadlessDialogs::Find(unsigned templateId) const {
     auto it = m_live.find(templateId);
     return it == m_live.end() ? nullptr : it->second;
+}
+
+void CHeadlessDialogs::CancelRunning() {
+    for (auto& [id, dialog] : m_live) {
+        if (dialog->IsRunning() && !dialog->HasEnded()) dialog->Click(IDCANCEL);
+    }
 }
 
 CHeadlessDialogs::Script CHeadlessDialogs::TakeScript(unsigned templateId) {

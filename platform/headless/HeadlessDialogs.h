@@ -60,6 +60,7 @@ public:
     bool WaitCursorShown() const { return m_bWaitCursorSeen; }
 
     int RunModal() override;
+    bool IsRunning() const { return m_bRunning; }
     void EndDialog(int result) override;
     void ShowWindow(bool show) override { m_bVisible = show; }
     bool IsWindowVisible() const override { return m_bVisible; }
@@ -99,6 +100,7 @@ private:
     std::map<int, CHeadlessControl> m_controls;
     std::string m_caption;
     bool m_bVisible = false;
+    bool m_bRunning = false;
     bool m_bEnded = false;
     int m_nResult = IDCANCEL;
     int m_nFocus = 0;
@@ -116,6 +118,8 @@ public:
     const std::vector<unsigned>& Opened() const { return m_opened; }
     // The open (modeless) dialog of a template, or null.
     CHeadlessDialog* Find(unsigned templateId) const;
+    // Every modal dialog that is running gets Cancel, as from Escape.
+    void CancelRunning();
 
     std::unique_ptr<IDialogPort> CreateDialogWindow(CDialog& dialog, const KestrelDialog& tpl, bool modal) override;
 

@@ -15,10 +15,27 @@ std::string CHeadlessFrame::GetPaneText(int pane) const {
 }
 
 void CHeadlessFrame::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
-    m_rect = CRect{x, y, x + cx, y + cy};
+    m_bMaximized = false;
+    Place(CRect{x, y, x + cx, y + cy});
     if (flags & SWP_HIDEWINDOW) m_bVisible = false;
     if (flags & SWP_SHOWWINDOW) m_bVisible = true;
-    m_view.SetOuterSize(cx - 2 * kBorder, cy - kTop - kBottom);
+}
+
+void CHeadlessFrame::Maximize(const CRect& screen) {
+    if (!m_bMaximized) m_restored = m_rect;
+    m_bMaximized = true;
+    Place(screen);
+}
+
+void CHeadlessFrame::Restore() {
+    if (!m_bMaximized) return;
+    m_bMaximized = false;
+    Place(m_restored);
+}
+
+void CHeadlessFrame::Place(const CRect& rect) {
+    m_rect = rect;
+    m_view.SetOuterSize(rect.Width() - 2 * kBorder, rect.Height() - kTop - kBottom);
 }
 
 void CHeadlessFrame::DestroyWindow() {

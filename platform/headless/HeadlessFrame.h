@@ -27,12 +27,20 @@ public:
     // What the user does: choose a command, or ask how it is shown.
     void Command(UINT id) { m_frame.OnCommand(id); }
     CCmdUI CommandState(UINT id);
+    // What the window manager does: maximize to the given rectangle, and restore the
+    // window to where it was. Placing a maximized window restores it first.
+    void Maximize(const CRect& screen);
+    void Restore();
+    // The texts a pane was made wide enough for.
+    const std::vector<std::string>& PaneFitTexts(int pane) { return m_paneFits[pane]; }
 
     void SetWindowText(const std::string& text) override { m_title = text; }
     std::string GetWindowText() const override { return m_title; }
     void SetPaneText(int pane, const std::string& text) override { m_panes[pane] = text; }
     std::string GetPaneText(int pane) const override;
+    void FitPaneToTexts(int pane, const std::vector<std::string>& texts) override { m_paneFits[pane] = texts; }
     CRect GetWindowRect() const override { return m_rect; }
+    bool IsRestored() const override { return !m_bMaximized; }
     void SetWindowPos(int x, int y, int cx, int cy, UINT flags) override;
     void SetMenu(const CMenu& menu) override { m_menu = menu; }
     void SetToolBar(const std::vector<UINT>& buttons, const CToolBarImage&) override { m_toolbar = buttons; }
@@ -41,12 +49,17 @@ public:
     void DestroyWindow() override;
 
 private:
+    void Place(const CRect& rect);
+
     CFrameWnd& m_frame;
     CWnd& m_viewWnd;
     CHeadlessWindow m_view;
     CRect m_rect;
     std::string m_title;
     std::map<int, std::string> m_panes;
+    std::map<int, std::vector<std::string>> m_paneFits;
+    bool m_bMaximized = false;
+    CRect m_restored;
     CMenu m_menu;
     std::vector<UINT> m_toolbar;
     std::vector<CAccelerator> m_accelerators;

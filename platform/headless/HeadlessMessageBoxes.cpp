@@ -5,12 +5,13 @@
 int CHeadlessMessageBoxes::MessageBox(const std::string& text, const std::string& caption, UINT type) {
     m_boxes.push_back(CRecordedBox{Utf8FromCp932(text), Utf8FromCp932(caption), type});
     if (m_whileOpen) m_whileOpen(m_boxes.back());
-    if (!m_answers.empty()) {
-        int answer = m_answers.front();
+    const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
+    while (!m_answers.empty()) {
+        const int answer = m_answers.front();
         m_answers.pop_front();
-        return answer;
+        if (yesNo ? answer == IDYES || answer == IDNO : answer == IDOK) return answer;
     }
-    return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    return yesNo ? IDNO : IDOK;
 }
 
 std::vector<CRecordedBox> CHeadlessMessageBoxes::TakeBoxes() {

@@ -23,6 +23,7 @@ public:
         while (m_frame && !m_frame->IsDestroyed()) m_loop.Pump(20);
     }
     void DestroyMainWindow() override { m_frame.reset(); }
+    void CancelModalWindows() override { m_dialogs.CancelRunning(); }
     // The main window made by CreateMainWindow, or null.
     CHeadlessFrame* MainWindow() { return m_frame.get(); }
 

@@ -20,6 +20,10 @@ bool IsDeferredConnectError(int error) {
            error == ETIMEDOUT || error == ECONNRESET;
 }
 
+// A connection attempt that gets no answer ends after this long with WSAETIMEDOUT, as
+// Winsock's does (its SYN and two retransmissions), instead of Linux's two minutes.
+constexpr int kConnectTimeoutMs = 21000;
+
 // Linux takes keep-alive times in whole seconds within 1..32767; the millisecond values
 // of the record are rounded up to the next second and kept within that range.
 int KeepAliveSeconds(DWORD milliseconds) {
@@ -34,6 +38,24 @@ int KeepAliveSeconds(DWORD milliseconds) {
 CAsyncSocket::CAsyncSocket(IEventLoop& loop) : m_loop(loop), m_generation(std::make_shared<int>(0)) {}
 
 CAsyncSocket::~CAsyncSocket() { Close(); }
+
+void CAsyncSocket::Deleter::operator()(CAsyncSocket* socket) const {
+    if (socket->m_nNotifying == 0) {
+        delete socket;
+        return;
+    }
+    socket->Close();
+    socket->m_bDeleteWhenDone = true;
+}
+
+template <typename Handler>
+bool CAsyncSocket::Notify(Handler&& handler) {
+    ++m_nNotifying;
+    handler();
+    if (--m_nNotifying > 0 || !m_bDeleteWhenDone) return true;
+    delete this;
+    return false;
+}
 
 int CAsyncSocket::Fail(int error) {
     m_nLastError = error;
@@ -76,6 +98,9 @@ BOOL CAsyncSocket::Connect(const char* hostAddress, UINT port) {
         ::freeaddrinfo(found);
     }
 
+    // Bounds the attempt; FinishConnect puts the keep-alive's bound in its place.
+    const int timeout = kConnectTimeoutMs;
+    if (SetSockOpt(TCP_USER_TIMEOUT, &timeout, sizeof timeout, IPPROTO_TCP) != 0) return FALSE;
     int rc = ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     int error = rc == 0 ? 0 : errno;
     if (rc != 0 && error != EINPROGRESS && !IsDeferredConnectError(error)) {
@@ -88,7 +113,7 @@ BOOL CAsyncSocket::Connect(const char* hostAddress, UINT port) {
         std::weak_ptr<int> token = m_generation;
         int wsa = WsaErrorFromErrno(error);
         m_loop.Post([this, token, wsa] {
-            if (!token.expired()) FinishConnect(wsa);
+            if (!token.expired()) Notify([&] { FinishConnect(wsa); });
         });
     } else {
         UpdateWatch();
@@ -119,7 +144,7 @@ int CAsyncSocket::Receive(void* buffer, int length, int flags) {
         if (!m_bInReceive) {
             std::weak_ptr<int> token = m_generation;
             m_loop.Post([this, token] {
-                if (!token.expired()) DeliverClose(m_nCloseError);
+                if (!token.expired()) Notify([&] { DeliverClose(m_nCloseError); });
             });
         }
     }
@@ -176,13 +201,23 @@ int CAsyncSocket::GetSockOpt(int optionName, void* optionValue, int* optionLengt
 int CAsyncSocket::SetKeepAliveVals(const tcp_keepalive& values) {
     int on = values.onoff != 0 ? 1 : 0;
     if (SetSockOpt(SO_KEEPALIVE, &on, sizeof on, SOL_SOCKET) != 0) return SOCKET_ERROR;
+    m_nUserTimeoutMs = 0;
     // With keep-alive off the times are not used (as with the Winsock record).
-    if (!on) return 0;
-    int idle = KeepAliveSeconds(values.keepalivetime);
-    int interval = KeepAliveSeconds(values.keepaliveinterval);
-    if (SetSockOpt(TCP_KEEPIDLE, &idle, sizeof idle, IPPROTO_TCP) != 0) return SOCKET_ERROR;
-    if (SetSockOpt(TCP_KEEPINTVL, &interval, sizeof interval, IPPROTO_TCP) != 0) return SOCKET_ERROR;
-    return 0;
+    if (on) {
+        int idle = KeepAliveSeconds(values.keepalivetime);
+        int interval = KeepAliveSeconds(values.keepaliveinterval);
+        int probes = 0;
+        int length = sizeof probes;
+        if (SetSockOpt(TCP_KEEPIDLE, &idle, sizeof idle, IPPROTO_TCP) != 0 ||
+            SetSockOpt(TCP_KEEPINTVL, &interval, sizeof interval, IPPROTO_TCP) != 0 ||
+            GetSockOpt(TCP_KEEPCNT, &probes, &length, IPPROTO_TCP) != 0)
+            return SOCKET_ERROR;
+        // Probes go out only while nothing sent is unacknowledged; with data in flight the
+        // kernel would retransmit for about 15 minutes. The same bound covers both cases.
+        m_nUserTimeoutMs = (idle + interval * probes) * 1000;
+    }
+    if (m_state == State::Connecting) return 0;  // the attempt keeps its own bound
+    return SetSockOpt(TCP_USER_TIMEOUT, &m_nUserTimeoutMs, sizeof m_nUserTimeoutMs, IPPROTO_TCP);
 }
 
 void CAsyncSocket::OnReceive(int) {}
@@ -205,6 +240,7 @@ void CAsyncSocket::FinishConnect(int errorCode) {
     if (errorCode == 0) {
         m_state = State::Connected;
         m_bReadEnabled = true;
+        SetSockOpt(TCP_USER_TIMEOUT, &m_nUserTimeoutMs, sizeof m_nUserTimeoutMs, IPPROTO_TCP);
     } else {
         m_state = State::Closed;  // failed: the descriptor stays until Close
     }
@@ -221,6 +257,11 @@ void CAsyncSocket::DeliverClose(int errorCode) {
 }
 
 bool CAsyncSocket::OnSocketReady(bool readable, bool writable) {
+    bool more = false;
+    return Notify([&] { more = DispatchReady(readable, writable); }) && more;
+}
+
+bool CAsyncSocket::DispatchReady(bool readable, bool writable) {
     if (m_state == State::Connecting && (writable || readable)) {
         int error = 0;
         socklen_t len = sizeof error;

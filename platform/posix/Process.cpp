@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,8 +26,21 @@ bool StartProgram(const std::string& path, const std::vector<std::string>& argum
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        // Every descriptor this program opens is close-on-exec; this also keeps back what
+        // libraries or whoever started this program left open without that flag.
+        ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        // None of this program's signal handling: it blocks the termination signals to take
+        // them from its event loop, and what it ignores would stay ignored.
+        posix_spawnattr_t attributes;
+        ::posix_spawnattr_init(&attributes);
+        sigset_t signals;
+        sigemptyset(&signals);
+        ::posix_spawnattr_setsigmask(&attributes, &signals);
+        sigfillset(&signals);
+        ::posix_spawnattr_setsigdefault(&attributes, &signals);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         pid_t pid = 0;
-        const int rc = ::posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+        const int rc = ::posix_spawn(&pid, raw[0], &actions, &attributes, raw.data(), environ);
         ::_exit(rc == 0 ? 0 : 127);
     }
     int status = 0;

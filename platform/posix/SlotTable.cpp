@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,12 +22,16 @@ namespace {
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
-// Creates the folder if missing and accepts it only if it is ours and closed to others.
-bool IsPrivateDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+// Creates the folder if missing and accepts it only if it is ours and closed to others:
+// empty then, else why not.
+std::string PrivateDirectoryProblem(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return path + ": " + std::strerror(errno);
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           (info.st_mode & 077) == 0;
+    if (::lstat(path.c_str(), &info) != 0) return path + ": " + std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return path + ": not a folder";
+    if (info.st_uid != ::geteuid()) return path + ": owned by another user";
+    if ((info.st_mode & 077) != 0) return path + ": open to other users";
+    return std::string();
 }
 
 // Names are board names (letters, digits, spaces, "-"); without "/" or "." no name can leave
@@ -45,19 +50,26 @@ bool Lock(int fd, int operation) {
 
 }  // namespace
 
+CSlotTable::CSlotTable() { m_directory = DefaultDirectory(&m_problem); }
+
 CSlotTable::CSlotTable(std::string directory) : m_directory(std::move(directory)) {}
 
 CSlotTable::~CSlotTable() { Close(); }
 
-std::string CSlotTable::DefaultDirectory() {
+std::string CSlotTable::DefaultDirectory(std::string* problem) {
+    std::string runtimeProblem = "XDG_RUNTIME_DIR is not set";
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (IsAbsolute(runtime)) {
         const std::string dir = std::string(runtime) + "/kestrel2";
-        if (IsPrivateDirectory(dir)) return dir;
+        runtimeProblem = PrivateDirectoryProblem(dir);
+        if (runtimeProblem.empty()) return dir;
     }
     const char* temp = std::getenv("TMPDIR");
     const std::string dir = std::string(IsAbsolute(temp) ? temp : "/tmp") + "/kestrel2-" + std::to_string(::geteuid());
-    return IsPrivateDirectory(dir) ? dir : "";
+    const std::string tempProblem = PrivateDirectoryProblem(dir);
+    if (tempProblem.empty()) return dir;
+    if (problem) *problem = runtimeProblem + "; " + tempProblem;
+    return std::string();
 }
 
 int CSlotTable::Claim(const std::string& name) {

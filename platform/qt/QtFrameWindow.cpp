@@ -9,13 +9,15 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 
 #include "platform/Cp932.h"
 #include "platform/qt/PaletteImage.h"
+#include "platform/qt/X11Pointer.h"
 
 namespace {
 
-constexpr int kPaneWidths[] = {0, 70, 50};  // the first pane stretches
+constexpr int kPaneWidths[] = {0, 70, 50};  // the first pane stretches; the others may widen
 constexpr int kSizeMoveSettleMs = 300;
 constexpr int kIdleUpdateMs = 200;
 constexpr UINT kIdleMessage = 57345;
@@ -31,6 +33,10 @@ int QtKey(UINT vk) {
     }
 }
 
+bool PointerButtonHeld() {
+    if (const std::optional<bool> held = x11pointer::ButtonHeld()) return *held;
+    return QApplication::mouseButtons() != Qt::NoButton;
+}
 
 }  // namespace
 
@@ -51,13 +57,7 @@ CQtFrameWindow::CQtFrameWindow(CFrameWnd& frame, CWnd& view, CQtPaintScheduler& 
     }
     m_sizeMoveEnd.setSingleShot(true);
     m_sizeMoveEnd.setInterval(kSizeMoveSettleMs);
-    connect(&m_sizeMoveEnd, &QTimer::timeout, this, [this] {
-        if (QApplication::mouseButtons() != Qt::NoButton) {
-            m_sizeMoveEnd.start();
-            return;
-        }
-        m_frame.OnExitSizeMove();
-    });
+    connect(&m_sizeMoveEnd, &QTimer::timeout, this, [this] { OnSizeMoveSettled(); });
     m_idleUpdate.setInterval(kIdleUpdateMs);
     connect(&m_idleUpdate, &QTimer::timeout, this, [this] {
         if (m_toolBar) UpdateActions(m_toolBar->actions());
@@ -85,6 +85,19 @@ std::string CQtFrameWindow::GetPaneText(int pane) const {
     return Cp932FromUtf8(m_panes[static_cast<size_t>(pane)]->text().toStdString());
 }
 
+void CQtFrameWindow::FitPaneToTexts(int pane, const std::vector<std::string>& texts) {
+    if (pane <= 0 || pane >= static_cast<int>(m_panes.size())) return;
+    QLabel* label = m_panes[static_cast<size_t>(pane)];
+    const QString shown = label->text();
+    int width = kPaneWidths[pane];
+    for (const std::string& text : texts) {
+        label->setText(QString::fromStdString(Utf8FromCp932(text)));
+        width = std::max(width, label->sizeHint().width());
+    }
+    label->setText(shown);
+    label->setFixedWidth(width);
+}
+
 QSize CQtFrameWindow::Decorations() const {
     if (!isVisible()) return QSize(0, 0);
     return frameGeometry().size() - geometry().size();
@@ -93,6 +106,10 @@ QSize CQtFrameWindow::Decorations() const {
 CRect CQtFrameWindow::GetWindowRect() const {
     const QRect r = frameGeometry();
     return CRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+bool CQtFrameWindow::IsRestored() const {
+    return !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
 void CQtFrameWindow::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
@@ -122,7 +139,7 @@ QAction* CQtFrameWindow::MakeAction(UINT id, const QString& text, QObject* owner
     auto* action = new QAction(text, owner);
     action->setData(id);
     connect(action, &QAction::triggered, this, [this, id] { m_frame.OnCommand(id); });
-    connect(action, &QAction::hovered, this, [this, id] { m_panes[0]->setText(CommandText(id, false)); });
+    action->setStatusTip(CommandText(id, false));
     return action;
 }
 
@@ -210,6 +227,7 @@ bool CQtFrameWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CQtFrameWindow::ShowWindow() {
+    if (m_bDestroying) return;
     show();
     m_view->setFocus(Qt::ActiveWindowFocusReason);  // typing goes to the terminal
     ShowIdleText();
@@ -221,6 +239,20 @@ void CQtFrameWindow::DestroyWindow() {
     m_viewWnd.OnDestroy();
     close();
     QApplication::quit();
+}
+
+bool CQtFrameWindow::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        // Menus and toolbar buttons send their prompt when the pointer comes onto them and
+        // an empty one when it leaves: the first pane shows it, or the idle text.
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip.isEmpty())
+            ShowIdleText();
+        else
+            m_panes[0]->setText(tip);
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void CQtFrameWindow::closeEvent(QCloseEvent* event) {
@@ -235,10 +267,28 @@ void CQtFrameWindow::closeEvent(QCloseEvent* event) {
 
 void CQtFrameWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    if (!m_bPlacing && isVisible()) m_sizeMoveEnd.start();
+    OnGeometryChange();
 }
 
 void CQtFrameWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (!m_bPlacing && isVisible()) m_sizeMoveEnd.start();
+    OnGeometryChange();
+}
+
+void CQtFrameWindow::OnGeometryChange() {
+    // The window manager's own placements (mapping the window, adding its decorations)
+    // come without a button held: they are not the user's move.
+    if (m_bPlacing || !isVisible()) return;
+    if (PointerButtonHeld()) m_bUserSizeMove = true;
+    if (m_bUserSizeMove) m_sizeMoveEnd.start();
+}
+
+void CQtFrameWindow::OnSizeMoveSettled() {
+    // A pause with the button still held is not the end of a drag.
+    if (PointerButtonHeld()) {
+        m_sizeMoveEnd.start();
+        return;
+    }
+    m_bUserSizeMove = false;
+    m_frame.OnExitSizeMove();
 }

@@ -1,8 +1,10 @@
 // A main frame window of the Qt backend: menu bar, toolbar, the view in the middle and a
-// status bar of three panes (the first stretches, then 70 and 50 pixels). Commands go to
-// the frame's OnCommand; their enabled and checked states are asked before a menu opens
-// and at idle time for the toolbar. The frame's outer rectangle includes the window
-// manager's decorations once they are known.
+// status bar of three panes (the first stretches, then at least 70 and 50 pixels). Commands
+// go to the frame's OnCommand; their enabled and checked states are asked before a menu
+// opens and at idle time for the toolbar; their prompts show in the first pane while the
+// pointer is on them. The frame's outer rectangle includes the window manager's decorations
+// once they are known. The frame hears of a move or resize only when the user made it
+// (a mouse button was held while the window changed) and has let go.
 #pragma once
 
 #include <QLabel>
@@ -25,15 +27,19 @@ public:
     std::string GetWindowText() const override;
     void SetPaneText(int pane, const std::string& text) override;
     std::string GetPaneText(int pane) const override;
+    void FitPaneToTexts(int pane, const std::vector<std::string>& texts) override;
     CRect GetWindowRect() const override;
+    bool IsRestored() const override;
     void SetWindowPos(int x, int y, int cx, int cy, UINT flags) override;
     void SetMenu(const CMenu& menu) override;
     void SetToolBar(const std::vector<UINT>& buttons, const CToolBarImage& image) override;
     void SetAccelerators(const std::vector<CAccelerator>& accelerators) override;
     void ShowWindow() override;
     void DestroyWindow() override;
+    bool IsDestroyed() const { return m_bDestroying; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -41,6 +47,9 @@ protected:
 
 private:
     QSize Decorations() const;
+    // The window moved or changed size: by the user, if a button is held.
+    void OnGeometryChange();
+    void OnSizeMoveSettled();
     void FillMenu(QMenu* menu, const std::vector<CMenuItem>& items);
     QAction* MakeAction(UINT id, const QString& text, QObject* owner);
     void UpdateActions(const QList<QAction*>& actions);
@@ -62,6 +71,9 @@ private:
     QTimer m_idleUpdate;
     bool m_bDestroying = false;
     bool m_bPlacing = false;
-    // A user's move or resize has ended when no further one follows for a moment.
+    // A button was held during the changes since the last settled state.
+    bool m_bUserSizeMove = false;
+    // A user's move or resize has ended when the buttons are up and no further change
+    // follows for a moment.
     QTimer m_sizeMoveEnd;
 };

@@ -1,11 +1,43 @@
 #include "platform/qt/QtMessageBoxes.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "platform/Cp932.h"
 
+namespace {
+
+// A box that may end only by one of its buttons. Qt takes Escape and the window's close
+// button for No in a Yes/No box, which has no Cancel to give them.
+class CQtBox : public QMessageBox {
+public:
+    CQtBox(QWidget* parent, bool buttonsOnly) : QMessageBox(parent), m_bButtonsOnly(buttonsOnly) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_bButtonsOnly && event->matches(QKeySequence::Cancel)) return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (m_bButtonsOnly)
+            event->ignore();
+        else
+            QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_bButtonsOnly;
+};
+
+}  // namespace
+
 int CQtMessageBoxes::MessageBox(const std::string& text, const std::string& caption, UINT type) {
-    QMessageBox box(m_parent);
+    // A box over the main window before it is first shown stands on its own: as its parent
+    // the hidden window would be made natively too early, and the window manager would
+    // then place the window's inside, not its outside, where the program puts it.
+    const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
+    CQtBox box(m_parent && m_parent->isVisible() ? m_parent.data() : nullptr, yesNo);
     box.setWindowTitle(QString::fromStdString(Utf8FromCp932(caption)));
     box.setText(QString::fromStdString(Utf8FromCp932(text)));
     switch (type & MB_ICONMASK) {
@@ -15,7 +47,9 @@ int CQtMessageBoxes::MessageBox(const std::string& text, const std::string& capt
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    if ((type & MB_TYPEMASK) == MB_YESNO) {
+    if (yesNo) {
+        // No close button in the title bar either, where the window manager honours it.
+        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? IDYES : IDNO;

@@ -1,5 +1,6 @@
 // Message boxes of the Qt backend, modal with a nested event loop (socket notifications
-// go on while a box is open).
+// go on while a box is open). A Yes/No box ends only by Yes or No; an OK box also by
+// Escape or its close button, with OK.
 #pragma once
 
 #include <QWidget>

@@ -1,6 +1,7 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QDialog>
 
 CQtPlatform::CQtPlatform() : m_loop(m_paints) {}
 
@@ -14,4 +15,15 @@ bool CQtPlatform::CreateMainWindow(CFrameWnd& frame, CWnd& view) {
     return true;
 }
 
-void CQtPlatform::Run() { QApplication::exec(); }
+void CQtPlatform::Run() {
+    // A window closed before the loop ran (from a box's nested loop at start-up) has
+    // nothing left to wait for.
+    if (m_window && !m_window->IsDestroyed()) QApplication::exec();
+}
+
+void CQtPlatform::CancelModalWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal()) dialog->reject();
+    }
+}

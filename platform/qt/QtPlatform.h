@@ -22,6 +22,7 @@ public:
     bool CreateMainWindow(CFrameWnd& frame, CWnd& view) override;
     void Run() override;
     void DestroyMainWindow() override { m_window.reset(); }
+    void CancelModalWindows() override;
     IEventLoop& EventLoop() override { return m_loop; }
     IMessageBoxes& MessageBoxes() override { return m_boxes; }
     IFontSystem& Fonts() override { return m_fonts; }

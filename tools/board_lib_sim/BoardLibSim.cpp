@@ -68,6 +68,12 @@ int32_t LoadModule(int32_t board, const char* path, int32_t flags, const char* m
     int32_t rc = ReadElfModule(PathFromCp932(path), names, &info);
     if (rc != kSimOk) return rc;
 
+    // Valid until the next call, as a library's own result storage is.
+    static std::vector<uint32_t> ownAddresses;
+    if (OwnAddresses()) {
+        ownAddresses.assign(count, 0);
+        result->addresses = ownAddresses.data();
+    }
     // The board's addresses are 32 bits wide; a 64-bit module keeps the low half.
     for (uint32_t i = 0; i < count; ++i) {
         result->addresses[i] =

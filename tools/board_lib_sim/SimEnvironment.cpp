@@ -49,6 +49,8 @@ bool IsAttached(int32_t board) {
 
 bool ResetRefused() { return Environment("KESTREL2_SIM_RESET_FAILS") == "1"; }
 
+bool OwnAddresses() { return Environment("KESTREL2_SIM_OWN_ADDRESSES") == "1"; }
+
 std::string StateDirectory() {
     std::string dir = Environment("KESTREL2_SIM_STATE");
     if (dir.empty()) {

@@ -13,6 +13,9 @@ bool IsAttached(int32_t board);
 // KESTREL2_SIM_RESET_FAILS set to 1: every reset fails, as with a board that does not come
 // out of reset.
 bool ResetRefused();
+// KESTREL2_SIM_OWN_ADDRESSES set to 1: LoadIPDLM points the result's address array at
+// storage of the library's own instead of filling the caller's.
+bool OwnAddresses();
 
 // The directory shared with the board simulator: KESTREL2_SIM_STATE, else
 // $XDG_RUNTIME_DIR/kestrel2-sim, else /tmp/kestrel2-sim-<uid>. Created with mode 0700 when

@@ -77,6 +77,9 @@ bool BoardServer::Run(int stopFd) {
         if (fds[0].revents != 0) return true;
         if (fds[2].revents != 0) ServeConnection(fds[2].revents);
         if (fds[1].revents != 0) {
+            // A reset written before this connection was made is the previous one's end:
+            // noticed later, it would drop the connection made after the reset.
+            CheckBoardState();
             if (m_fd >= 0) CloseConnection(false);
             Accept();
         }
