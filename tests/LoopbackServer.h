@@ -1,5 +1,6 @@
-// A TCP peer on 127.0.0.1 for tests: listens on a free port, accepts one connection at a
-// time, and reads, writes, closes or resets it on request.
+// A TCP peer on 127.0.0.1 (or another loopback address) for tests: listens on a free port
+// (or the one given), accepts one connection at a time, and reads, writes, closes or resets
+// it on request.
 #pragma once
 
 #include <arpa/inet.h>
@@ -12,13 +13,14 @@
 
 class LoopbackServer {
 public:
-    LoopbackServer() {
+    explicit LoopbackServer(const char* address = "127.0.0.1", int port = 0) {
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int on = 1;
         ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        ::inet_pton(AF_INET, address, &addr.sin_addr);
         ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         ::listen(m_listen, 8);
         socklen_t len = sizeof addr;
