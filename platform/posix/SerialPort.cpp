@@ -1,100 +1,43 @@
 #include "platform/SerialPort.h"
 
-// The kernel's own termios2 (not the C library's termios): it carries any rate, through
-// BOTHER, where the C library knows only the Bxxx constants.
-#include <asm/termbits.h>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include "platform/Cp932.h"
+#include "platform/posix/SerialTermios.h"
 
 namespace {
 
-struct StandardRate {
-    unsigned baud;
-    unsigned bits;
-};
-
-constexpr StandardRate kStandardRates[] = {
-    {50, B50},           {75, B75},           {110, B110},         {134, B134},         {150, B150},
-    {200, B200},         {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
-    {2400, B2400},       {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
-    {57600, B57600},     {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
-    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
-    {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
-};
-
-// How far the rate a driver reports may be from the one asked: a UART's own tolerance.
-constexpr unsigned kRateTolerancePercent = 3;
 constexpr long kBreakMs = 250;
 
-// The character-format and flow-control bits of c_cflag that a driver must keep.
-constexpr tcflag_t kFormatBits = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
-
-unsigned RateBits(unsigned baud) {
-    for (const StandardRate& rate : kStandardRates)
-        if (rate.baud == baud) return rate.bits;
-    return BOTHER;
-}
-
-tcflag_t FormatBits(const SerialSettings& settings) {
-    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
-    tcflag_t bits = kSizes[settings.dataBits - 5];
-    switch (settings.parity) {
-    case SerialParity::None: break;
-    case SerialParity::Even: bits |= PARENB; break;
-    case SerialParity::Odd: bits |= PARENB | PARODD; break;
-    case SerialParity::Mark: bits |= PARENB | CMSPAR | PARODD; break;
-    case SerialParity::Space: bits |= PARENB | CMSPAR; break;
-    }
-    if (settings.stopBits == 2) bits |= CSTOPB;
-    if (settings.flow == SerialFlow::RtsCts) bits |= CRTSCTS;
-    return bits;
+// The slave side of a Unix 98 pseudo-terminal (majors 136 to 143).
+bool IsPseudoTerminal(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && major(info.st_rdev) >= 136 && major(info.st_rdev) <= 143;
 }
 
 bool ValidSettings(const SerialSettings& s) {
+    // A character format is one whose own text reads back.
     SerialSettings parsed;
     return s.baud > 0 && ParseSerialFormat(FormatSerialFormat(s), parsed) && s.flow <= SerialFlow::XonXoff;
 }
 
-// Raw mode (as cfmakeraw, and no input checks or flow control besides what is asked),
-// the receiver on, the modem's carrier ignored, reads that return whatever has arrived.
-void MakeRaw(termios2& t, const SerialSettings& settings) {
-    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IXON | IXOFF | IXANY |
-                   INPCK | IMAXBEL);
-    if (settings.flow == SerialFlow::XonXoff) t.c_iflag |= IXON | IXOFF;
-    t.c_oflag &= ~OPOST;
-    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    // CIBAUD cleared: the input rate is the output rate.
-    t.c_cflag &= ~(kFormatBits | CBAUD | (CBAUD << IBSHIFT));
-    t.c_cflag |= CREAD | CLOCAL | FormatBits(settings) | RateBits(settings.baud);
-    t.c_ispeed = settings.baud;
-    t.c_ospeed = settings.baud;
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-}
-
 // 0, or the errno of what the device refused.
 int ApplyLineSettings(int fd, const SerialSettings& settings) {
-    termios2 t{};
-    if (::ioctl(fd, TCGETS2, &t) != 0) return errno;
-    MakeRaw(t, settings);
-    if (::ioctl(fd, TCSETS2, &t) != 0) return errno;
-    // Drivers round a rate to what their clock makes and drop what they cannot do
-    // without a word; read back what was taken.
+    termios2 asked{};
+    if (::ioctl(fd, TCGETS2, &asked) != 0) return errno;
+    PutLineSettings(asked, settings);
+    if (::ioctl(fd, TCSETS2, &asked) != 0) return errno;
     termios2 taken{};
     if (::ioctl(fd, TCGETS2, &taken) != 0) return errno;
-    const unsigned difference = static_cast<unsigned>(std::labs(static_cast<long>(taken.c_ospeed) - static_cast<long>(settings.baud)));
-    if ((taken.c_cflag & kFormatBits) != (t.c_cflag & kFormatBits) ||
-        difference > settings.baud / 100 * kRateTolerancePercent)
-        return EINVAL;
-    return 0;
+    return LineSettingsTaken(asked, taken, IsPseudoTerminal(fd)) ? 0 : EINVAL;
 }
 
 // Sets a modem line; a device without them (ENOTTY, EINVAL) is no failure at open.
@@ -103,11 +46,14 @@ int ApplyModemLine(int fd, int line, bool on) {
     return errno == ENOTTY || errno == EINVAL ? 0 : errno;
 }
 
-// Takes the port for this program: a lock that holds against every other program
-// (also one run by root), and TIOCEXCL, which makes the kernel refuse further opens by
-// anyone but root.
+// Takes the port for this program: a lock that holds against every other program that
+// locks (also one run by root), a refusal when another holder has made the port
+// exclusive (which root could open all the same), and TIOCEXCL, which makes the kernel
+// refuse further opens by anyone but root.
 int TakeExclusively(int fd) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? EBUSY : errno;
+    int exclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) return EBUSY;
     return ::ioctl(fd, TIOCEXCL) == 0 ? 0 : errno;
 }
 
@@ -176,9 +122,13 @@ bool CSerialPort::Open(const char* path, const SerialSettings& settings) {
     const int fd = ::open(Utf8FromCp932(path).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Failed(errno);
     termios2 probe{};
-    int error = ::ioctl(fd, TCGETS2, &probe) == 0 ? 0 : ENOTTY;
-    if (error == 0) error = TakeExclusively(fd);
-    if (error == 0) error = ApplyLineSettings(fd, settings);
+    int error = ::ioctl(fd, TCGETS2, &probe) == 0 ? TakeExclusively(fd) : ENOTTY;
+    if (error != 0) {
+        // Not taken: the exclusivity, if any, is another holder's.
+        ::close(fd);
+        return Failed(error);
+    }
+    error = ApplyLineSettings(fd, settings);
     if (error == 0) error = ApplyModemLine(fd, TIOCM_DTR, settings.dtrOn);
     if (error == 0) error = ApplyModemLine(fd, TIOCM_RTS, settings.rtsOn);
     if (error != 0) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,7 +22,11 @@ bool PtyLine::Open(std::string& error) {
         return false;
     }
     m_slave = name;
-    Reset();
+    if (!Reset()) {
+        error = "cannot open " + m_slave + ": " + std::strerror(errno);
+        Close();
+        return false;
+    }
     return true;
 }
 
@@ -36,9 +41,11 @@ bool PtyLine::PeerPresent() const {
     return m_master >= 0 && ::poll(&p, 1, 0) >= 0 && (p.revents & POLLHUP) == 0;
 }
 
-void PtyLine::Reset() {
+bool PtyLine::Reset() {
     const int slave = ::open(m_slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (slave < 0) return;
+    if (slave < 0) return false;
+    // A holder killed before it could undo TIOCEXCL leaves it behind on a pseudo-terminal.
+    ::ioctl(slave, TIOCNXCL);
     // Raw, so that the console's output is not echoed back to it as input before the
     // terminal has set its own mode.
     termios settings {};
@@ -48,6 +55,7 @@ void PtyLine::Reset() {
     }
     ::tcflush(slave, TCIOFLUSH);
     ::close(slave);
+    return true;
 }
 
 bool PointLink(const std::string& link, const std::string& target, std::string& error) {

@@ -21,10 +21,11 @@ public:
 
     // True while someone has the slave side open.
     bool PeerPresent() const;
-    // After the peer has gone: the slave in raw mode again, without what the last peer
-    // left unread. It also makes PeerPresent false until the next open (before the slave
-    // has ever been opened and closed, the master cannot tell).
-    void Reset();
+    // After the peer has gone: the slave in raw mode again, not exclusive, without what
+    // the last peer left unread. It also makes PeerPresent false until the next open
+    // (before the slave has ever been opened and closed, the master cannot tell). False
+    // when the slave cannot be opened (left exclusive, and this program is not root).
+    bool Reset();
     // The slave's line settings as `stty` shows them: "speed 115200 cs8 -parenb ...".
     std::string Settings() const;
 

@@ -94,7 +94,8 @@ void PtyServer::StartSession() {
 
 void PtyServer::EndSession() {
     m_session.reset();
-    m_line.Reset();
+    // A line that cannot be made ready again is replaced by a new device at once.
+    if (!m_line.Reset()) m_replugAt = Clock::now();
 }
 
 void PtyServer::Serve(short revents) {
