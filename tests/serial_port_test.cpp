@@ -334,6 +334,23 @@ TEST_F(SerialPortTest, AFullDeviceTakesPartOfASendAndOnSendAsksForTheRest) {
     EXPECT_GT(port->sendNotifications, 0);
 }
 
+// With XON/XOFF the board's XOFF holds what the port sends until its XON; both bytes
+// are the line's, not data. (RTS/CTS cannot be seen here: a pseudo-terminal has no CTS.)
+TEST_F(SerialPortTest, XoffFromTheBoardHoldsTheOutputUntilXon) {
+    PortPointer port = OpenPort(Line(115200, "8N1", SerialFlow::XonXoff));
+    pty.Write("x\x13");
+    ASSERT_TRUE(loop.PumpUntil([&] { return port->received == "x"; }));
+    port->outgoing = "held";
+    port->SendRest();
+    EXPECT_EQ(port->sentBytes, 0u);
+    EXPECT_EQ(port->GetLastError(), EAGAIN);
+    EXPECT_EQ(pty.Read(4, 100), "");
+
+    pty.Write("\x11y");
+    ASSERT_TRUE(loop.PumpUntil([&] { return port->sentBytes == 4 && port->received == "xy"; }));
+    EXPECT_EQ(pty.Read(4), "held");
+}
+
 TEST_F(SerialPortTest, UnplugEndsInOneCloseWithEioAndTheOwnerMayLetGoThere) {
     PortPointer port = OpenPort(SerialSettings{});
     int closes = 0;
