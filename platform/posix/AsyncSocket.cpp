@@ -2,13 +2,10 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <climits>
-#include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/SocketErrors.h"
 
@@ -35,50 +32,28 @@ int KeepAliveSeconds(DWORD milliseconds) {
 
 }  // namespace
 
-CAsyncSocket::CAsyncSocket(IEventLoop& loop) : m_loop(loop), m_generation(std::make_shared<int>(0)) {}
-
-CAsyncSocket::~CAsyncSocket() { Close(); }
-
-void CAsyncSocket::Deleter::operator()(CAsyncSocket* socket) const {
-    if (socket->m_nNotifying == 0) {
-        delete socket;
-        return;
-    }
-    socket->Close();
-    socket->m_bDeleteWhenDone = true;
-}
-
-template <typename Handler>
-bool CAsyncSocket::Notify(Handler&& handler) {
-    ++m_nNotifying;
-    handler();
-    if (--m_nNotifying > 0 || !m_bDeleteWhenDone) return true;
-    delete this;
-    return false;
-}
-
-int CAsyncSocket::Fail(int error) {
-    m_nLastError = error;
-    return SOCKET_ERROR;
+int CAsyncSocket::ErrorFromErrno(int error) const {
+    // Winsock's error for an operation on something that is no socket.
+    return error == EBADF ? 10038 : WsaErrorFromErrno(error);  // WSAENOTSOCK
 }
 
 BOOL CAsyncSocket::Create() {
-    if (m_fd >= 0) {
-        m_nLastError = WSAEINVAL;
+    if (Descriptor() >= 0) {
+        SetLastError(WSAEINVAL);
         return FALSE;
     }
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (m_fd < 0) {
-        m_nLastError = WsaErrorFromErrno(errno);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        SetLastError(WsaErrorFromErrno(errno));
         return FALSE;
     }
-    m_state = State::Created;
+    Attach(fd, State::Created);
     return TRUE;
 }
 
 BOOL CAsyncSocket::Connect(const char* hostAddress, UINT port) {
-    if (m_state != State::Created) {
-        m_nLastError = m_fd < 0 ? 10038 : WSAEINVAL;  // WSAENOTSOCK
+    if (GetState() != State::Created) {
+        SetLastError(ErrorFromErrno(Descriptor() < 0 ? EBADF : EINVAL));
         return FALSE;
     }
     sockaddr_in addr{};
@@ -91,7 +66,7 @@ BOOL CAsyncSocket::Connect(const char* hostAddress, UINT port) {
         addrinfo* found = nullptr;
         int rc = ::getaddrinfo(hostAddress, nullptr, &hints, &found);
         if (rc != 0 || found == nullptr) {
-            m_nLastError = WsaErrorFromResolver(rc, errno);
+            SetLastError(WsaErrorFromResolver(rc, errno));
             return FALSE;
         }
         addr.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
@@ -101,99 +76,48 @@ BOOL CAsyncSocket::Connect(const char* hostAddress, UINT port) {
     // Bounds the attempt; FinishConnect puts the keep-alive's bound in its place.
     const int timeout = kConnectTimeoutMs;
     if (SetSockOpt(TCP_USER_TIMEOUT, &timeout, sizeof timeout, IPPROTO_TCP) != 0) return FALSE;
-    int rc = ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    int rc = ::connect(Descriptor(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     int error = rc == 0 ? 0 : errno;
     if (rc != 0 && error != EINPROGRESS && !IsDeferredConnectError(error)) {
-        m_nLastError = WsaErrorFromErrno(error);
+        SetLastError(WsaErrorFromErrno(error));
         return FALSE;
     }
-    m_state = State::Connecting;
+    SetState(State::Opening);
     if (rc != 0 && error != EINPROGRESS) {
         // Refused at once (loopback): report it as the connect notification, as Winsock does.
-        std::weak_ptr<int> token = m_generation;
-        int wsa = WsaErrorFromErrno(error);
-        m_loop.Post([this, token, wsa] {
-            if (!token.expired()) Notify([&] { FinishConnect(wsa); });
-        });
+        const int wsa = WsaErrorFromErrno(error);
+        PostNotification([this, wsa] { FinishConnect(wsa); });
     } else {
         UpdateWatch();
     }
-    m_nLastError = WSAEWOULDBLOCK;
+    SetLastError(WSAEWOULDBLOCK);
     return FALSE;
 }
 
 int CAsyncSocket::Receive(void* buffer, int length, int flags) {
-    if (m_fd < 0) return Fail(10038);
-    if (length < 0) return Fail(WSAEINVAL);
-    ssize_t n = ::recv(m_fd, buffer, static_cast<size_t>(length), flags);
-    int error = n < 0 ? errno : 0;
-    if (n > 0 || (n < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR))) {
-        m_bLastReceiveFull = n == length;
-        if (!m_bReadEnabled) {
-            m_bReadEnabled = true;
-            if (!m_bInReceive) UpdateWatch();
-        }
-        if (n < 0) return Fail(WSAEWOULDBLOCK);
-        return static_cast<int>(n);
-    }
-    // The peer closed (0) or the connection failed: the close notification follows.
-    m_bLastReceiveFull = false;
-    if (!m_bClosePending && m_state == State::Connected) {
-        m_bClosePending = true;
-        m_nCloseError = n == 0 ? 0 : WsaErrorFromErrno(error);
-        if (!m_bInReceive) {
-            std::weak_ptr<int> token = m_generation;
-            m_loop.Post([this, token] {
-                if (!token.expired()) Notify([&] { DeliverClose(m_nCloseError); });
-            });
-        }
-    }
-    if (n == 0) return 0;
-    return Fail(WsaErrorFromErrno(error));
+    if (!CanTransfer(length)) return SOCKET_ERROR;
+    const ssize_t n = ::recv(Descriptor(), buffer, static_cast<size_t>(length), flags);
+    return FinishReceive(n, n < 0 ? errno : 0, length);
 }
 
 int CAsyncSocket::Send(const void* buffer, int length, int flags) {
-    if (m_fd < 0) return Fail(10038);
-    if (length < 0) return Fail(WSAEINVAL);
+    if (!CanTransfer(length)) return SOCKET_ERROR;
     // MSG_NOSIGNAL: a connection closed by the peer must not raise SIGPIPE.
-    ssize_t n = ::send(m_fd, buffer, static_cast<size_t>(length), flags | MSG_NOSIGNAL);
-    const int error = n < 0 ? errno : 0;
-    if ((n >= 0 && n < length) || error == EAGAIN || error == EWOULDBLOCK) {
-        if (!m_bWriteWanted) {
-            m_bWriteWanted = true;
-            UpdateWatch();
-        }
-    }
-    if (n < 0) return Fail(WsaErrorFromErrno(error));
-    return static_cast<int>(n);
-}
-
-void CAsyncSocket::Close() {
-    if (m_fd >= 0) {
-        m_loop.UnwatchSocket(m_fd);
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    m_state = State::Closed;
-    m_bReadEnabled = false;
-    m_bWriteWanted = false;
-    m_bInReceive = false;
-    m_bClosePending = false;
-    // Invalidates every notification already posted for this socket.
-    m_generation = std::make_shared<int>(0);
+    const ssize_t n = ::send(Descriptor(), buffer, static_cast<size_t>(length), flags | MSG_NOSIGNAL);
+    return FinishSend(n, n < 0 ? errno : 0, length);
 }
 
 int CAsyncSocket::SetSockOpt(int optionName, const void* optionValue, int optionLength, int level) {
-    if (m_fd < 0) return Fail(10038);
-    if (::setsockopt(m_fd, level, optionName, optionValue, static_cast<socklen_t>(optionLength)) != 0)
+    if (Descriptor() < 0) return Fail(ErrorFromErrno(EBADF));
+    if (::setsockopt(Descriptor(), level, optionName, optionValue, static_cast<socklen_t>(optionLength)) != 0)
         return Fail(WsaErrorFromErrno(errno));
     return 0;
 }
 
 int CAsyncSocket::GetSockOpt(int optionName, void* optionValue, int* optionLength, int level) const {
-    if (m_fd < 0) return SOCKET_ERROR;
+    if (Descriptor() < 0) return SOCKET_ERROR;
     socklen_t len = static_cast<socklen_t>(*optionLength);
-    if (::getsockopt(m_fd, level, optionName, optionValue, &len) != 0) return SOCKET_ERROR;
+    if (::getsockopt(Descriptor(), level, optionName, optionValue, &len) != 0) return SOCKET_ERROR;
     *optionLength = static_cast<int>(len);
     return 0;
 }
@@ -216,80 +140,27 @@ int CAsyncSocket::SetKeepAliveVals(const tcp_keepalive& values) {
         // kernel would retransmit for about 15 minutes. The same bound covers both cases.
         m_nUserTimeoutMs = (idle + interval * probes) * 1000;
     }
-    if (m_state == State::Connecting) return 0;  // the attempt keeps its own bound
+    if (GetState() == State::Opening) return 0;  // the attempt keeps its own bound
     return SetSockOpt(TCP_USER_TIMEOUT, &m_nUserTimeoutMs, sizeof m_nUserTimeoutMs, IPPROTO_TCP);
 }
 
-void CAsyncSocket::OnReceive(int) {}
-void CAsyncSocket::OnSend(int) {}
 void CAsyncSocket::OnConnect(int) {}
-void CAsyncSocket::OnClose(int) {}
 
-void CAsyncSocket::UpdateWatch() {
-    if (m_fd < 0) return;
-    bool write = m_state == State::Connecting || (m_state == State::Connected && m_bWriteWanted);
-    bool read = m_state == State::Connected && m_bReadEnabled && !m_bClosePending;
-    if (read || write)
-        m_loop.WatchSocket(m_fd, this, read, write);
-    else
-        m_loop.UnwatchSocket(m_fd);
+void CAsyncSocket::OnOpeningReady() {
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (::getsockopt(Descriptor(), SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+    FinishConnect(error == 0 ? 0 : WsaErrorFromErrno(error));
 }
 
 void CAsyncSocket::FinishConnect(int errorCode) {
-    if (m_state != State::Connecting) return;
+    if (GetState() != State::Opening) return;
     if (errorCode == 0) {
-        m_state = State::Connected;
-        m_bReadEnabled = true;
         SetSockOpt(TCP_USER_TIMEOUT, &m_nUserTimeoutMs, sizeof m_nUserTimeoutMs, IPPROTO_TCP);
+        BeginStreaming();
     } else {
-        m_state = State::Closed;  // failed: the descriptor stays until Close
-    }
-    UpdateWatch();
-    OnConnect(errorCode);
-}
-
-void CAsyncSocket::DeliverClose(int errorCode) {
-    if (!m_bClosePending) return;
-    m_bClosePending = false;
-    m_state = State::Closed;
-    UpdateWatch();
-    OnClose(errorCode);
-}
-
-bool CAsyncSocket::OnSocketReady(bool readable, bool writable) {
-    bool more = false;
-    return Notify([&] { more = DispatchReady(readable, writable); }) && more;
-}
-
-bool CAsyncSocket::DispatchReady(bool readable, bool writable) {
-    if (m_state == State::Connecting && (writable || readable)) {
-        int error = 0;
-        socklen_t len = sizeof error;
-        if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
-        FinishConnect(error == 0 ? 0 : WsaErrorFromErrno(error));
-        return false;
-    }
-    if (m_state == State::Connected && writable && m_bWriteWanted) {
-        m_bWriteWanted = false;
+        SetState(State::Closed);  // failed: the descriptor stays until Close
         UpdateWatch();
-        std::weak_ptr<int> token = m_generation;
-        OnSend(0);
-        if (token.expired()) return false;
     }
-    if (m_state != State::Connected || !readable || !m_bReadEnabled) return false;
-
-    // One read notification; the next one waits until OnReceive has called Receive.
-    m_bReadEnabled = false;
-    m_bLastReceiveFull = false;
-    m_bInReceive = true;
-    std::weak_ptr<int> token = m_generation;
-    OnReceive(0);
-    if (token.expired()) return false;  // closed inside the notification
-    m_bInReceive = false;
-    if (m_bClosePending) {
-        DeliverClose(m_nCloseError);
-        return false;
-    }
-    UpdateWatch();
-    return m_bReadEnabled && m_bLastReceiveFull;
+    OnConnect(errorCode);
 }

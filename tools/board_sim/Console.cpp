@@ -30,6 +30,11 @@ constexpr const char* kHelp[] = {
     "silent                 stop answering (a hanging board)",
 };
 
+constexpr const char* kSerialHelp[] = {
+    "stty                   show the serial line's settings",
+    "unplug                 the device goes away (and comes back with --replug-after)",
+};
+
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
     std::string::size_type pos = 0;
@@ -142,6 +147,8 @@ void ConsoleSession::RunLine(const std::string& line) {
     words.erase(words.begin());
     if (command == "help") {
         for (const char* text : kHelp) WriteLine(text);
+        if (m_config.lineSettings)
+            for (const char* text : kSerialHelp) WriteLine(text);
     } else if (command == "ver" || command == "version") {
         WriteLine(std::string(kVersion) + " (board " + std::to_string(m_config.board) + ")");
     } else if (command == "lines") {
@@ -159,6 +166,10 @@ void ConsoleSession::RunLine(const std::string& line) {
         m_end = ConsoleEnd::Abort;
     } else if (command == "silent") {
         m_end = ConsoleEnd::Silent;
+    } else if (command == "stty" && m_config.lineSettings) {
+        WriteLine(m_config.lineSettings());
+    } else if (command == "unplug" && m_config.lineSettings) {
+        m_end = ConsoleEnd::Unplug;
     } else {
         WriteLine("unknown command: " + command);
     }

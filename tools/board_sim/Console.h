@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,13 +17,17 @@ struct ConsoleConfig {
     int board = 0;
     std::string statePath;               // the board's state file, read for `ga`
     std::vector<std::string> sjisLines;  // the `sjis` text, code page 932, without line ends
+    // Set when the console is served on a serial line (a pseudo-terminal): the line's
+    // settings as `stty` prints them. It also enables `unplug`.
+    std::function<std::string()> lineSettings;
 };
 
 // The `sjis` sample text converted to code page 932.
 std::vector<std::string> SjisSampleLines(int board);
 
 // How a command ended the connection; it takes effect once the queued output is sent.
-enum class ConsoleEnd { None, Drop, Abort, Silent };
+// Unplug: the serial line's device goes away.
+enum class ConsoleEnd { None, Drop, Abort, Silent, Unplug };
 
 class ConsoleSession {
 public:

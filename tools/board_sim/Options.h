@@ -8,6 +8,8 @@ struct SimOptions {
     int port = 30023;  // 0 lets the system pick a free port
     int board = 0;
     std::string stateDir;  // empty: taken from the environment, see StateDirectory()
+    std::string ptyLink;   // set: the console is served on a pseudo-terminal named by this link
+    int replugAfterMs = -1;  // with ptyLink: an unplugged device comes back after this long
     bool help = false;
 };
 

@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tools/board_sim/ConsoleIo.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -17,11 +19,6 @@ constexpr auto kStateInterval = std::chrono::milliseconds(50);
 // How long a closed connection may take to send its FIN back before it is cut off.
 constexpr auto kCloseGrace = std::chrono::seconds(2);
 constexpr std::size_t kReadSize = 4096;
-// Bytes sent per loop turn, so that a fast reader of a long stream still lets the loop
-// look at the state file and the stop signal.
-constexpr std::size_t kSendPerTurn = 4 * 1024 * 1024;
-
-bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 }  // namespace
 
@@ -94,7 +91,7 @@ void BoardServer::Accept() {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     m_fd = fd;
     m_session = std::make_unique<ConsoleSession>(m_config);
-    if (!Flush()) CloseConnection(false);
+    if (!FlushSession(m_fd, *m_session)) CloseConnection(false);
 }
 
 void BoardServer::CheckBoardState() {
@@ -122,7 +119,7 @@ void BoardServer::ServeConnection(short revents) {
         ssize_t got;
         while ((got = ::recv(m_fd, discard, sizeof discard, 0)) > 0) {
         }
-        if (got == 0 || !WouldBlock(errno)) CloseConnection(false);
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) CloseConnection(false);
         return;
     }
     if (m_session->End() == ConsoleEnd::Silent && m_session->PendingOutput().empty()) {
@@ -130,38 +127,18 @@ void BoardServer::ServeConnection(short revents) {
         return;
     }
     if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !m_peerClosed && m_session->WantsInput()) {
-        char buffer[kReadSize];
-        ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
-        if (got > 0) {
-            m_session->Receive(std::string_view(buffer, static_cast<std::size_t>(got)));
-        } else if (got == 0) {
-            m_peerClosed = true;
-        } else if (!WouldBlock(errno) && errno != EINTR) {
+        const ReadOutcome outcome = ReadIntoSession(m_fd, *m_session);
+        if (outcome == ReadOutcome::End) m_peerClosed = true;
+        if (outcome == ReadOutcome::Failed) {
             CloseConnection(false);
             return;
         }
     }
-    if (!Flush()) {
+    if (!FlushSession(m_fd, *m_session)) {
         CloseConnection(false);
         return;
     }
     Settle();
-}
-
-bool BoardServer::Flush() {
-    std::size_t total = 0;
-    while (total < kSendPerTurn) {
-        std::string_view out = m_session->PendingOutput();
-        if (out.empty()) break;
-        ssize_t sent = ::send(m_fd, out.data(), out.size(), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR) continue;
-            return WouldBlock(errno);
-        }
-        m_session->Sent(static_cast<std::size_t>(sent));
-        total += static_cast<std::size_t>(sent);
-    }
-    return true;
 }
 
 // Carries out how the session wants the connection to end, once its output is sent.
@@ -178,6 +155,7 @@ void BoardServer::Settle() {
         if (m_peerClosed) CloseConnection(false);
         break;
     case ConsoleEnd::None:
+    case ConsoleEnd::Unplug:  // a serial line's command; a TCP console does not offer it
         if (m_peerClosed && m_session->Idle()) CloseConnection(false);
         break;
     }

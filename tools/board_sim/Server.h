@@ -31,7 +31,6 @@ private:
     void CheckBoardState();
     short ConnectionEvents() const;
     void ServeConnection(short revents);
-    bool Flush();
     void Settle();
     void BeginClose();
     void CloseConnection(bool reset);

@@ -8,7 +8,34 @@
 #include "tools/board_sim/BoardState.h"
 #include "tools/board_sim/Console.h"
 #include "tools/board_sim/Options.h"
+#include "tools/board_sim/PtyServer.h"
 #include "tools/board_sim/Server.h"
+
+namespace {
+
+bool ServeTcp(const SimOptions& options, const ConsoleConfig& config, int stopFd) {
+    BoardServer server(config);
+    std::string error;
+    if (!server.Listen(options.address, options.port, error)) {
+        std::fprintf(stderr, "kestrel2-board-sim: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("kestrel2-board-sim listening on %s:%d\n", options.address.c_str(), server.port());
+    std::fflush(stdout);
+    return server.Run(stopFd);
+}
+
+bool ServePty(const SimOptions& options, const ConsoleConfig& config, int stopFd) {
+    PtyServer server(config, options.ptyLink, options.replugAfterMs);
+    std::string error;
+    if (!server.Plug(error)) {
+        std::fprintf(stderr, "kestrel2-board-sim: %s\n", error.c_str());
+        return false;
+    }
+    return server.Run(stopFd);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     SimOptions options;
@@ -40,14 +67,11 @@ int main(int argc, char** argv) {
     config.statePath = BoardStatePath(StateDirectory(options.stateDir), options.board);
     config.sjisLines = SjisSampleLines(options.board);
 
-    BoardServer server(config);
-    if (stopFd < 0 || !server.Listen(options.address, options.port, error)) {
-        std::fprintf(stderr, "kestrel2-board-sim: %s\n", stopFd < 0 ? "cannot create the signal descriptor" : error.c_str());
+    if (stopFd < 0) {
+        std::fprintf(stderr, "kestrel2-board-sim: cannot create the signal descriptor\n");
         return 1;
     }
-    std::printf("kestrel2-board-sim listening on %s:%d\n", options.address.c_str(), server.port());
-    std::fflush(stdout);
-    bool ok = server.Run(stopFd);
+    const bool ok = options.ptyLink.empty() ? ServeTcp(options, config, stopFd) : ServePty(options, config, stopFd);
     ::close(stopFd);
     return ok ? 0 : 1;
 }
