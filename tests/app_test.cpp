@@ -380,7 +380,7 @@ TEST_F(FrameTest, DestructionHandsTheGeometryAndSettingsBack) {
     view->OnCreate();
     view->CreateTerminalFont();
     view->ResizeFrameToClient(12, 34, 487, 500);
-    view->m_nMaxLines = 777;
+    view->m_buffer.SetMaxLines(777);
     std::snprintf(view->m_szFontFace, sizeof view->m_szFontFace, "MS Gothic");
     view->m_nWindowX = 999;  // the view's own copy is not handed back
     Window().DestroyWindow();

@@ -208,8 +208,8 @@ protected:
     }
     int Greetings() {
         int count = 0;
-        for (int i = 0; i < t.view->m_lines.GetSize(); ++i)
-            if (t.view->m_lines.GetAt(i) == "Kestrel2 board simulator 1.0") ++count;
+        for (int i = 0; i < t.view->m_buffer.LineCount(); ++i)
+            if (t.view->m_buffer.Line(i) == "Kestrel2 board simulator 1.0") ++count;
         return count;
     }
     SimulatorProcess sim;

@@ -1,0 +1,66 @@
+#include "terminal/LineCells.h"
+
+#include <algorithm>
+
+#include "platform/Cp932.h"
+
+namespace {
+
+// The next tab stop after `column`; columns can lie left of the line's start while the
+// cursor is driven there by backspaces, so the remainder is taken as never negative.
+long long NextTabStop(long long column, int tabWidth) {
+    return column + tabWidth - ((column % tabWidth) + tabWidth) % tabWidth;
+}
+
+// The byte whose cells hold `column`, or the line's length past its end.
+size_t ByteAtColumn(std::string_view line, long long column, int tabWidth) {
+    if (column <= 0) return 0;
+    if (line.find('\t') == std::string_view::npos)
+        return static_cast<size_t>(std::min<long long>(column, static_cast<long long>(line.size())));
+    long long reached = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        reached = line[i] == '\t' ? NextTabStop(reached, tabWidth) : reached + 1;
+        if (reached > column) return i;
+    }
+    return line.size();
+}
+
+}  // namespace
+
+long long ColumnAfter(std::string_view bytes, long long column, int tabWidth) {
+    size_t at = 0;
+    for (size_t tab = bytes.find('\t'); tab != std::string_view::npos; tab = bytes.find('\t', at)) {
+        column = NextTabStop(column + static_cast<long long>(tab - at), tabWidth);
+        at = tab + 1;
+    }
+    return column + static_cast<long long>(bytes.size() - at);
+}
+
+size_t OffsetAtColumn(std::string_view line, long long column, int tabWidth) {
+    return Cp932CharStart(line, ByteAtColumn(line, column, tabWidth));
+}
+
+CLineSpan SpanOfColumns(std::string_view line, long long firstCol, long long lastCol, int tabWidth) {
+    const size_t begin = OffsetAtColumn(line, firstCol, tabWidth);
+    // Two bytes more, so that a double-byte character starting in the last column is whole.
+    const size_t end = std::min(line.size(), ByteAtColumn(line, lastCol, tabWidth) + 2);
+    return {begin, std::max(begin, end), ColumnAfter(line.substr(0, begin), 0, tabWidth)};
+}
+
+long long CColumnCache::At(std::string_view line, size_t offset, int tabWidth) {
+    offset = std::min(offset, line.size());
+    if (m_nOffset > line.size()) Reset();
+    if (offset < m_nOffset) {
+        // Back over bytes without a tab is a subtraction; across a tab only a count from
+        // the start of the line knows the column.
+        if (line.substr(offset, m_nOffset - offset).find('\t') == std::string_view::npos) {
+            m_nColumn -= static_cast<long long>(m_nOffset - offset);
+            m_nOffset = offset;
+            return m_nColumn;
+        }
+        Reset();
+    }
+    m_nColumn = ColumnAfter(line.substr(m_nOffset, offset - m_nOffset), m_nColumn, tabWidth);
+    m_nOffset = offset;
+    return m_nColumn;
+}

@@ -1,0 +1,252 @@
+#include "terminal/ScreenBuffer.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/Cp932.h"
+
+namespace {
+
+// The bytes the interpreter acts on (a NUL is dropped); every other byte is stored.
+bool IsControl(char b) { return b == '\r' || b == '\n' || b == '\b' || b == '\t' || b == '\0'; }
+
+// Column modulo the tab width, never negative (the column can be driven below zero by
+// backspaces after a line feed without carriage return).
+int ColumnInTab(int column, int tabWidth) { return ((column % tabWidth) + tabWidth) % tabWidth; }
+
+int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+
+}  // namespace
+
+CScreenBuffer::CScreenBuffer(int maxLines, int tabWidth) : m_nMaxLines(std::max(maxLines, 1)), m_nTabWidth(tabWidth) {}
+
+CDamage CScreenBuffer::Write(const char* bytes, int length) {
+    m_damage = CDamage{m_nCurLine, 0, 0, m_nCurCol, m_nCurCol, false};
+    if (m_chHeld != 0) StoreHeldLead();
+    for (int i = 0; i < length;) {
+        switch (bytes[i]) {
+        case '\0': ++i; break;
+        case '\r': CarriageReturn(); ++i; break;
+        case '\n': LineFeed(); ++i; break;
+        case '\b': Backspace(); ++i; break;
+        case '\t': Tab(); ++i; break;
+        default: i = StoreRun(bytes, i, length); break;
+        }
+    }
+    return m_damage;
+}
+
+void CScreenBuffer::StoreHeldLead() {
+    const char lead = m_chHeld;
+    m_chHeld = 0;
+    // In the empty buffer the held byte starts the current line like any stored byte:
+    // dropping it would lose the first character of a session or of the text after a clear.
+    if (m_bEmpty) StartLine();
+    std::string& line = CurrentText();
+    const size_t at = std::min(line.size(), static_cast<size_t>(m_nCurPos));
+    m_columns.BeforeEdit(line, at, m_nTabWidth);
+    line.insert(at, 1, lead);
+    if (at + 1 < line.size()) m_damage.restShifted = true;
+    ++m_nCurPos;
+    ++m_nCurCol;
+    m_damage.maxColumn = std::max(m_damage.maxColumn, m_nCurCol);
+    MarkChanged(line, at, at + 1);
+}
+
+void CScreenBuffer::CarriageReturn() {
+    m_nCurPos = 0;
+    m_nCurCol = 0;
+    m_damage.minColumn = 0;
+}
+
+void CScreenBuffer::LineFeed() {
+    m_lines.AddEmpty();
+    if (!m_bEmpty && m_pSink) m_pSink->OnLineCompleted(Line(m_nCurLine));
+    ++m_nCurLine;
+    if (m_nCurLine > m_nMaxLines - 1) {
+        m_lines.RemoveFirst();
+        m_nCurLine = m_nMaxLines - 1;
+        ++m_damage.linesDropped;
+    }
+    ++m_damage.lineFeeds;
+    m_columns.Reset();
+}
+
+void CScreenBuffer::Backspace() {
+    if (m_nCurPos <= 0 || m_bEmpty) return;
+    std::string& line = CurrentText();
+    const bool wasTab = !line.empty() && line.back() == '\t';
+    --m_nCurPos;
+    m_nCurCol = wasTab ? ComputeColumn(line, m_nCurPos) : m_nCurCol - 1;
+    m_damage.minColumn = std::min(m_damage.minColumn, m_nCurCol);
+    // Exactly one byte goes, also inside a double-byte character.
+    const auto at = static_cast<size_t>(m_nCurPos);
+    if (at >= line.size()) return;
+    m_columns.BeforeEdit(line, at, m_nTabWidth);
+    const long long column = m_columns.At(line, at, m_nTabWidth);
+    const long long width = line[at] == '\t' ? m_nTabWidth : 1;
+    line.erase(at, 1);
+    if (at < line.size()) m_damage.restShifted = true;
+    // The cells the byte took are empty now, and what is left of its character changed.
+    m_damage.maxColumn = std::max(m_damage.maxColumn, ClampToInt(column + width));
+    MarkChanged(line, at, at);
+}
+
+void CScreenBuffer::Tab() {
+    const int nextStop = m_nCurCol + m_nTabWidth - ColumnInTab(m_nCurCol, m_nTabWidth);
+    if (!m_bEmpty) {
+        const size_t length = CurrentText().size();
+        if (static_cast<size_t>(m_nCurPos) < length) {
+            // Inside the line the tab only moves the cursor (one byte per cell assumed).
+            m_nCurCol = m_nCurPos = std::min(nextStop, static_cast<int>(length));
+            return;
+        }
+    }
+    // Stored like any other byte, which adds the last column.
+    m_nCurCol = nextStop - 1;
+    Store("\t", 1);
+}
+
+int CScreenBuffer::StoreRun(const char* bytes, int at, int length) {
+    int end = at + 1;
+    while (end < length && !IsControl(bytes[end])) ++end;
+    // A lead byte that ends the chunk waits for its trail byte in the next chunk; a trail
+    // byte in the lead range (the second byte of a character) is stored at once.
+    const bool leadLast = end == length && IsLeadByte(static_cast<unsigned char>(bytes[end - 1]));
+    Store(bytes + at, static_cast<size_t>(end - at - (leadLast ? 1 : 0)));
+    if (leadLast) {
+        if (StartsCharacterAtCursor())
+            m_chHeld = bytes[end - 1];
+        else
+            Store(bytes + end - 1, 1);
+    }
+    return end;
+}
+
+bool CScreenBuffer::StartsCharacterAtCursor() const {
+    if (m_bEmpty) return true;
+    const std::string& line = Line(m_nCurLine);
+    return LeadRangeRunBefore(line, std::min(line.size(), static_cast<size_t>(m_nCurPos))) % 2 == 0;
+}
+
+void CScreenBuffer::StartLine() {
+    m_bEmpty = false;
+    m_lines.AddEmpty();
+    m_columns.Reset();
+}
+
+void CScreenBuffer::Store(const char* bytes, size_t count) {
+    if (count == 0) return;
+    if (m_bEmpty) StartLine();
+    std::string& line = CurrentText();
+    const size_t first = std::min(line.size(), static_cast<size_t>(m_nCurPos));
+    m_columns.BeforeEdit(line, first, m_nTabWidth);
+    size_t changedEnd = first;
+    size_t i = 0;
+    for (; i < count && static_cast<size_t>(m_nCurPos) < line.size(); ++i) changedEnd = Overwrite(line, bytes[i]);
+    if (i < count) {
+        // At or past the end: the rest is appended in one step.
+        line.append(bytes + i, count - i);
+        changedEnd = line.size();
+        m_nCurPos += static_cast<int>(count - i);
+        m_nCurCol += static_cast<int>(count - i);
+    }
+    m_damage.maxColumn = std::max(m_damage.maxColumn, m_nCurCol);
+    MarkChanged(line, first, changedEnd);
+}
+
+size_t CScreenBuffer::Overwrite(std::string& line, char byte) {
+    const auto at = static_cast<size_t>(m_nCurPos);
+    const auto replaced = static_cast<unsigned char>(line[at]);
+    size_t end = at + 1;
+    if (IsLeadByte(replaced)) {
+        // The space keeps the second cell of the overwritten character filled.
+        const size_t erased = std::min<size_t>(2, line.size() - at);
+        if (erased == 2 && line[at + 1] == '\t' && at + 2 < line.size()) m_damage.restShifted = true;
+        const char bytes[] = {byte, ' '};
+        line.replace(at, erased, bytes, 2);
+        end = at + 2;
+    } else if (replaced == '\t') {
+        // The spaces keep the tab's cells filled.
+        const int spaces = m_nTabWidth - ColumnInTab(m_nCurCol, m_nTabWidth) - 1;
+        line.replace(at, 1, 1 + static_cast<size_t>(spaces), ' ');
+        line[at] = byte;
+        end = at + 1 + static_cast<size_t>(spaces);
+        m_damage.restShifted = true;
+    } else {
+        line[at] = byte;
+    }
+    ++m_nCurPos;
+    ++m_nCurCol;
+    return end;
+}
+
+void CScreenBuffer::MarkChanged(const std::string& line, size_t from, size_t to) {
+    // Whole characters: from the first byte of the one that holds `from` through the
+    // second byte of a character that starts at to - 1.
+    from = Cp932CharStart(line, from);
+    if (to < line.size() && Cp932CharStart(line, to) != to) ++to;
+    m_damage.minColumn = std::min(m_damage.minColumn, ClampToInt(m_columns.At(line, from, m_nTabWidth)));
+    m_damage.maxColumn = std::max(m_damage.maxColumn, ClampToInt(m_columns.At(line, to, m_nTabWidth)));
+}
+
+void CScreenBuffer::Clear() {
+    m_lines.RemoveAll();
+    m_nCurPos = m_nCurLine = m_nCurCol = 0;
+    m_bEmpty = true;
+    m_columns.Reset();
+}
+
+void CScreenBuffer::SetMaxLines(int maxLines) {
+    maxLines = std::max(maxLines, 1);
+    if (maxLines < m_nMaxLines) Clear();
+    m_nMaxLines = maxLines;
+}
+
+int CScreenBuffer::ComputeColumn(const std::string& line, int count) const {
+    const size_t n = std::min(line.size(), static_cast<size_t>(std::max(count, 0)));
+    return ClampToInt(ColumnAfter(std::string_view(line).substr(0, n), 0, m_nTabWidth));
+}
+
+long long CScreenBuffer::ColumnOf(CPoint cell) const {
+    if (cell.y < 0 || cell.y >= LineCount()) return 0;
+    const std::string& line = Line(cell.y);
+    const size_t n = std::min(line.size(), static_cast<size_t>(std::max(cell.x, 0)));
+    return ColumnAfter(std::string_view(line).substr(0, n), 0, m_nTabWidth);
+}
+
+CPoint CScreenBuffer::CellAt(int line, long long column) const {
+    // While the buffer is empty no line is read: the lines there are only line feeds.
+    if (m_bEmpty || line < 0 || line >= LineCount()) return CPoint{0, line};
+    return CPoint{static_cast<int>(OffsetAtColumn(Line(line), column, m_nTabWidth)), line};
+}
+
+bool CScreenBuffer::OrderedRange(CPoint a, CPoint b, CPoint& start, CPoint& end) const {
+    start = a;
+    end = b;
+    if (start.y > end.y || (start.y == end.y && start.x > end.x)) std::swap(start, end);
+    // Cells are not moved when lines are dropped or the buffer is emptied: a range reaching
+    // past the last line is limited to the lines that exist.
+    const int lines = LineCount();
+    if (start.y >= lines || start.y < 0) return false;
+    if (end.y >= lines) end = CPoint{static_cast<int>(Line(lines - 1).size()), lines - 1};
+    start.x = std::max(start.x, 0);
+    end.x = std::max(end.x, 0);
+    return true;
+}
+
+std::string CScreenBuffer::Text(CPoint a, CPoint b) const {
+    CPoint start;
+    CPoint end;
+    if (!OrderedRange(a, b, start, end)) return {};
+    auto part = [this](int line, size_t from, size_t count) {
+        const std::string& text = Line(line);
+        return from >= text.size() ? std::string() : text.substr(from, count);
+    };
+    const auto sx = static_cast<size_t>(start.x);
+    const auto ex = static_cast<size_t>(end.x);
+    if (start.y == end.y) return part(start.y, sx, ex > sx ? ex - sx : 0);
+    std::string text = part(start.y, sx, std::string::npos) + "\r\n";
+    for (int i = start.y + 1; i < end.y; ++i) text += Line(i) + "\r\n";
+    return text + part(end.y, 0, ex);
+}
