@@ -9,13 +9,24 @@ namespace {
 // The next tab stop after `column`; columns can lie left of the line's start while the
 // cursor is driven there by backspaces, so the remainder is taken as never negative.
 long long NextTabStop(long long column, int tabWidth) {
-    return column + tabWidth - ((column % tabWidth) + tabWidth) % tabWidth;
+    const long long inTab = column % tabWidth;
+    return column + tabWidth - (inTab < 0 ? inTab + tabWidth : inTab);
+}
+
+// Past this many bytes the tabs are searched for rather than looked at one by one.
+constexpr size_t kShortSpan = 32;
+
+bool HasTab(std::string_view bytes) {
+    if (bytes.size() > kShortSpan) return bytes.find('\t') != std::string_view::npos;
+    for (const char b : bytes)
+        if (b == '\t') return true;
+    return false;
 }
 
 // The byte whose cells hold `column`, or the line's length past its end.
 size_t ByteAtColumn(std::string_view line, long long column, int tabWidth) {
     if (column <= 0) return 0;
-    if (line.find('\t') == std::string_view::npos)
+    if (!HasTab(line))
         return static_cast<size_t>(std::min<long long>(column, static_cast<long long>(line.size())));
     long long reached = 0;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -28,6 +39,10 @@ size_t ByteAtColumn(std::string_view line, long long column, int tabWidth) {
 }  // namespace
 
 long long ColumnAfter(std::string_view bytes, long long column, int tabWidth) {
+    if (bytes.size() <= kShortSpan) {
+        for (const char b : bytes) column = b == '\t' ? NextTabStop(column, tabWidth) : column + 1;
+        return column;
+    }
     size_t at = 0;
     for (size_t tab = bytes.find('\t'); tab != std::string_view::npos; tab = bytes.find('\t', at)) {
         column = NextTabStop(column + static_cast<long long>(tab - at), tabWidth);
@@ -47,13 +62,14 @@ CLineSpan SpanOfColumns(std::string_view line, long long firstCol, long long las
     return {begin, std::max(begin, end), ColumnAfter(line.substr(0, begin), 0, tabWidth)};
 }
 
-long long CColumnCache::At(std::string_view line, size_t offset, int tabWidth) {
+long long CColumnCache::Move(std::string_view line, size_t offset, int tabWidth) {
     offset = std::min(offset, line.size());
     if (m_nOffset > line.size()) Reset();
     if (offset < m_nOffset) {
         // Back over bytes without a tab is a subtraction; across a tab only a count from
         // the start of the line knows the column.
-        if (line.substr(offset, m_nOffset - offset).find('\t') == std::string_view::npos) {
+        const std::string_view back = line.substr(offset, m_nOffset - offset);
+        if (!HasTab(back)) {
             m_nColumn -= static_cast<long long>(m_nOffset - offset);
             m_nOffset = offset;
             return m_nColumn;

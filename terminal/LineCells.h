@@ -32,13 +32,17 @@ public:
         m_nColumn = 0;
     }
     // The column of `offset` (at most the line's length) in `line`.
-    long long At(std::string_view line, size_t offset, int tabWidth);
+    long long At(std::string_view line, size_t offset, int tabWidth) {
+        return offset == m_nOffset && offset <= line.size() ? m_nColumn : Move(line, offset, tabWidth);
+    }
     // Called before the line changes at `offset`: keeps only what the change leaves valid.
     void BeforeEdit(std::string_view line, size_t offset, int tabWidth) {
         if (offset < m_nOffset) At(line, offset, tabWidth);
     }
 
 private:
+    long long Move(std::string_view line, size_t offset, int tabWidth);
+
     size_t m_nOffset = 0;
     long long m_nColumn = 0;
 };

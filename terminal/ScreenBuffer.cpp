@@ -7,8 +7,13 @@
 
 namespace {
 
-// The bytes the interpreter acts on (a NUL is dropped); every other byte is stored.
-bool IsControl(char b) { return b == '\r' || b == '\n' || b == '\b' || b == '\t' || b == '\0'; }
+// The bytes the interpreter acts on (a NUL is dropped); every other byte is stored. One
+// comparison for the bytes of text, which are all above them.
+constexpr unsigned kControlMask = 1u << '\0' | 1u << '\b' | 1u << '\t' | 1u << '\n' | 1u << '\r';
+bool IsControl(char b) {
+    const auto u = static_cast<unsigned char>(b);
+    return u <= '\r' && (kControlMask >> u & 1u) != 0;
+}
 
 // Column modulo the tab width, never negative (the column can be driven below zero by
 // backspaces after a line feed without carriage return).
@@ -33,6 +38,7 @@ CDamage CScreenBuffer::Write(const char* bytes, int length) {
         default: i = StoreRun(bytes, i, length); break;
         }
     }
+    MarkChangedCells();
     return m_damage;
 }
 
@@ -50,7 +56,7 @@ void CScreenBuffer::StoreHeldLead() {
     ++m_nCurPos;
     ++m_nCurCol;
     m_damage.maxColumn = std::max(m_damage.maxColumn, m_nCurCol);
-    MarkChanged(line, at, at + 1);
+    Changed(at, at + 1);
 }
 
 void CScreenBuffer::CarriageReturn() {
@@ -60,6 +66,7 @@ void CScreenBuffer::CarriageReturn() {
 }
 
 void CScreenBuffer::LineFeed() {
+    MarkChangedCells();
     m_lines.AddEmpty();
     if (!m_bEmpty && m_pSink) m_pSink->OnLineCompleted(Line(m_nCurLine));
     ++m_nCurLine;
@@ -89,7 +96,7 @@ void CScreenBuffer::Backspace() {
     if (at < line.size()) m_damage.restShifted = true;
     // The cells the byte took are empty now, and what is left of its character changed.
     m_damage.maxColumn = std::max(m_damage.maxColumn, ClampToInt(column + width));
-    MarkChanged(line, at, at);
+    Changed(at, at);
 }
 
 void CScreenBuffer::Tab() {
@@ -152,7 +159,7 @@ void CScreenBuffer::Store(const char* bytes, size_t count) {
         m_nCurCol += static_cast<int>(count - i);
     }
     m_damage.maxColumn = std::max(m_damage.maxColumn, m_nCurCol);
-    MarkChanged(line, first, changedEnd);
+    Changed(first, changedEnd);
 }
 
 size_t CScreenBuffer::Overwrite(std::string& line, char byte) {
@@ -181,13 +188,18 @@ size_t CScreenBuffer::Overwrite(std::string& line, char byte) {
     return end;
 }
 
-void CScreenBuffer::MarkChanged(const std::string& line, size_t from, size_t to) {
-    // Whole characters: from the first byte of the one that holds `from` through the
-    // second byte of a character that starts at to - 1.
-    from = Cp932CharStart(line, from);
+void CScreenBuffer::MarkChangedCells() {
+    if (m_nChangedFrom > m_nChangedTo) return;
+    const std::string& line = Line(m_nCurLine);
+    // Whole characters: from the first byte of the one that holds the first byte changed
+    // through the second byte of a character that starts at the last one.
+    const size_t from = Cp932CharStart(line, std::min(m_nChangedFrom, line.size()));
+    size_t to = std::min(m_nChangedTo, line.size());
     if (to < line.size() && Cp932CharStart(line, to) != to) ++to;
     m_damage.minColumn = std::min(m_damage.minColumn, ClampToInt(m_columns.At(line, from, m_nTabWidth)));
     m_damage.maxColumn = std::max(m_damage.maxColumn, ClampToInt(m_columns.At(line, to, m_nTabWidth)));
+    m_nChangedFrom = SIZE_MAX;
+    m_nChangedTo = 0;
 }
 
 void CScreenBuffer::Clear() {

@@ -5,6 +5,8 @@
 // and completed lines go to a sink.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "platform/Types.h"
@@ -73,8 +75,14 @@ private:
     void StartLine();
     // Whether a lead-range byte written at the cursor would start a character.
     bool StartsCharacterAtCursor() const;
-    // Adds the cells of the characters whose bytes [from, to) of the current line changed.
-    void MarkChanged(const std::string& line, size_t from, size_t to);
+    // Notes that the bytes [from, to) of the current line changed. Their cells are counted
+    // once per line, when it is completed or the write ends: a run costs two comparisons.
+    void Changed(size_t from, size_t to) {
+        m_nChangedFrom = std::min(m_nChangedFrom, from);
+        m_nChangedTo = std::max(m_nChangedTo, to);
+    }
+    // Adds the cells of the characters changed in the current line to the damage.
+    void MarkChangedCells();
 
     CLineBuffer m_lines;
     int m_nCurLine = 0;
@@ -87,4 +95,7 @@ private:
     ILineSink* m_pSink = nullptr;
     CColumnCache m_columns;  // cell columns in the current line
     CDamage m_damage;        // of the write under way
+    // The bytes of the current line changed by the write under way; none while from > to.
+    size_t m_nChangedFrom = SIZE_MAX;
+    size_t m_nChangedTo = 0;
 };
