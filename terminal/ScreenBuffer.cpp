@@ -50,7 +50,7 @@ void CScreenBuffer::StoreHeldLead() {
     if (m_bEmpty) StartLine();
     std::string& line = CurrentText();
     const size_t at = std::min(line.size(), static_cast<size_t>(m_nCurPos));
-    m_columns.BeforeEdit(line, at, m_nTabWidth);
+    BeforeEdit(line, at);
     line.insert(at, 1, lead);
     if (at + 1 < line.size()) m_damage.restShifted = true;
     ++m_nCurPos;
@@ -76,7 +76,7 @@ void CScreenBuffer::LineFeed() {
         ++m_damage.linesDropped;
     }
     ++m_damage.lineFeeds;
-    m_columns.Reset();
+    ResetColumns();
 }
 
 void CScreenBuffer::Backspace() {
@@ -89,8 +89,8 @@ void CScreenBuffer::Backspace() {
     // Exactly one byte goes, also inside a double-byte character.
     const auto at = static_cast<size_t>(m_nCurPos);
     if (at >= line.size()) return;
-    m_columns.BeforeEdit(line, at, m_nTabWidth);
-    const long long column = m_columns.At(line, at, m_nTabWidth);
+    BeforeEdit(line, at);
+    const long long column = Column(line, at);
     const long long width = line[at] == '\t' ? m_nTabWidth : 1;
     line.erase(at, 1);
     if (at < line.size()) m_damage.restShifted = true;
@@ -112,6 +112,7 @@ void CScreenBuffer::Tab() {
     // Stored like any other byte, which adds the last column.
     m_nCurCol = nextStop - 1;
     Store("\t", 1);
+    m_bTabInLine = true;
 }
 
 int CScreenBuffer::StoreRun(const char* bytes, int at, int length) {
@@ -139,7 +140,7 @@ bool CScreenBuffer::StartsCharacterAtCursor() const {
 void CScreenBuffer::StartLine() {
     m_bEmpty = false;
     m_lines.AddEmpty();
-    m_columns.Reset();
+    ResetColumns();
 }
 
 void CScreenBuffer::Store(const char* bytes, size_t count) {
@@ -147,7 +148,7 @@ void CScreenBuffer::Store(const char* bytes, size_t count) {
     if (m_bEmpty) StartLine();
     std::string& line = CurrentText();
     const size_t first = std::min(line.size(), static_cast<size_t>(m_nCurPos));
-    m_columns.BeforeEdit(line, first, m_nTabWidth);
+    BeforeEdit(line, first);
     size_t changedEnd = first;
     size_t i = 0;
     for (; i < count && static_cast<size_t>(m_nCurPos) < line.size(); ++i) changedEnd = Overwrite(line, bytes[i]);
@@ -170,9 +171,12 @@ size_t CScreenBuffer::Overwrite(std::string& line, char byte) {
         // The space keeps the second cell of the overwritten character filled.
         const size_t erased = std::min<size_t>(2, line.size() - at);
         if (erased == 2 && line[at + 1] == '\t' && at + 2 < line.size()) m_damage.restShifted = true;
+        // A second byte in the lead range may have been the first of a character (the
+        // replaced byte was a trail byte): the byte after it then stands alone.
+        const bool pairedOn = erased == 2 && IsLeadByte(static_cast<unsigned char>(line[at + 1]));
         const char bytes[] = {byte, ' '};
         line.replace(at, erased, bytes, 2);
-        end = at + 2;
+        end = std::min(line.size(), at + (pairedOn ? 3 : 2));
     } else if (replaced == '\t') {
         // The spaces keep the tab's cells filled.
         const int spaces = m_nTabWidth - ColumnInTab(m_nCurCol, m_nTabWidth) - 1;
@@ -191,22 +195,41 @@ size_t CScreenBuffer::Overwrite(std::string& line, char byte) {
 void CScreenBuffer::MarkChangedCells() {
     if (m_nChangedFrom > m_nChangedTo) return;
     const std::string& line = Line(m_nCurLine);
-    // Whole characters: from the first byte of the one that holds the first byte changed
-    // through the second byte of a character that starts at the last one.
+    // Whole characters: from the first byte of the one that holds the first byte changed.
     const size_t from = Cp932CharStart(line, std::min(m_nChangedFrom, line.size()));
     size_t to = std::min(m_nChangedTo, line.size());
-    if (to < line.size() && Cp932CharStart(line, to) != to) ++to;
-    m_damage.minColumn = std::min(m_damage.minColumn, ClampToInt(m_columns.At(line, from, m_nTabWidth)));
-    m_damage.maxColumn = std::max(m_damage.maxColumn, ClampToInt(m_columns.At(line, to, m_nTabWidth)));
+    // A lead-range byte changed last can change how the bytes after it pair, up to the end
+    // of their run of lead-range bytes and the byte that ends it.
+    if (to > from && IsLeadByte(static_cast<unsigned char>(line[to - 1]))) {
+        while (to < line.size() && IsLeadByte(static_cast<unsigned char>(line[to]))) ++to;
+        if (to < line.size()) ++to;
+    }
+    m_damage.minColumn = std::min(m_damage.minColumn, ClampToInt(Column(line, from)));
+    m_damage.maxColumn = std::max(m_damage.maxColumn, ClampToInt(Column(line, to)));
     m_nChangedFrom = SIZE_MAX;
     m_nChangedTo = 0;
+}
+
+void CScreenBuffer::ResetColumns() {
+    m_bTabInLine = false;
+    m_columns.Reset();
+}
+
+void CScreenBuffer::BeforeEdit(const std::string& line, size_t at) {
+    if (m_bTabInLine) m_columns.BeforeEdit(line, at, m_nTabWidth);
+}
+
+long long CScreenBuffer::Column(const std::string& line, size_t offset) {
+    // Without a tab every byte is one cell: the column is the offset.
+    if (!m_bTabInLine) return static_cast<long long>(std::min(offset, line.size()));
+    return m_columns.At(line, offset, m_nTabWidth);
 }
 
 void CScreenBuffer::Clear() {
     m_lines.RemoveAll();
     m_nCurPos = m_nCurLine = m_nCurCol = 0;
     m_bEmpty = true;
-    m_columns.Reset();
+    ResetColumns();
 }
 
 void CScreenBuffer::SetMaxLines(int maxLines) {

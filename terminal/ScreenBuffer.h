@@ -83,6 +83,10 @@ private:
     }
     // Adds the cells of the characters changed in the current line to the damage.
     void MarkChangedCells();
+    // Cell columns in the current line: the cache is needed only once a tab is stored in it.
+    void ResetColumns();
+    void BeforeEdit(const std::string& line, size_t at);
+    long long Column(const std::string& line, size_t offset);
 
     CLineBuffer m_lines;
     int m_nCurLine = 0;
@@ -93,7 +97,8 @@ private:
     int m_nMaxLines;
     const int m_nTabWidth;
     ILineSink* m_pSink = nullptr;
-    CColumnCache m_columns;  // cell columns in the current line
+    CColumnCache m_columns;     // cell columns in the current line
+    bool m_bTabInLine = false;  // a tab was stored in the current line (it may be gone since)
     CDamage m_damage;        // of the write under way
     // The bytes of the current line changed by the write under way; none while from > to.
     size_t m_nChangedFrom = SIZE_MAX;

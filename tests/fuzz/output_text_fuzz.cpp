@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BufferInvariants.h"
 #include "TerminalFixture.h"
+#include "platform/CellLayout.h"
 #include "platform/headless/RecordingDC.h"
 
 namespace {
@@ -21,6 +24,30 @@ void CheckDamage(const CDamage& damage, int lineBefore, const CScreenBuffer& buf
     Check(damage.firstLine == lineBefore);
     Check(damage.linesDropped >= 0 && damage.linesDropped <= damage.lineFeeds);
     Check(buffer.CurLine() - damage.firstLine == damage.lineFeeds - damage.linesDropped);
+}
+
+// What each cell of a line shows: the character drawn there and which of its cells it is.
+std::vector<std::pair<char16_t, long long>> Cells(const std::string& line, int tabWidth) {
+    std::vector<CCellPlacement> placed;
+    const long long end = LayOutCells(0, line.data(), static_cast<int>(line.size()), 1, tabWidth, 0,
+                                      [&](const CCellPlacement& cell) { placed.push_back(cell); });
+    std::vector<std::pair<char16_t, long long>> cells;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const long long right = i + 1 < placed.size() ? placed[i + 1].x : end;
+        for (long long x = placed[i].x; x < right; ++x) cells.emplace_back(placed[i].character, x - placed[i].x);
+    }
+    return cells;
+}
+
+// Within one line, every cell whose content changed lies inside the damage.
+void CheckDamageCoversChanges(const CDamage& damage, const std::string& before, const CScreenBuffer& buffer) {
+    if (damage.lineFeeds != 0 || damage.restShifted || buffer.IsEmpty()) return;
+    const auto old = Cells(before, buffer.TabWidth());
+    const auto now = Cells(buffer.Line(buffer.CurLine()), buffer.TabWidth());
+    for (size_t c = 0; c < std::max(old.size(), now.size()); ++c) {
+        const bool same = c < old.size() && c < now.size() && old[c] == now[c];
+        if (!same) Check(damage.minColumn <= static_cast<long long>(c) && static_cast<long long>(c) < damage.maxColumn);
+    }
 }
 
 void CheckCells(const CScreenBuffer& buffer, CPoint a, CPoint b) {
@@ -54,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::memcpy(chunk, data + at, length);
             at += length;
             const int lineBefore = alone.CurLine();
-            CheckDamage(alone.Write(chunk, static_cast<int>(length)), lineBefore, alone);
+            const std::string before = alone.IsEmpty() ? std::string() : alone.Line(lineBefore);
+            const CDamage damage = alone.Write(chunk, static_cast<int>(length));
+            CheckDamage(damage, lineBefore, alone);
+            CheckDamageCoversChanges(damage, before, alone);
             t.view->OutputText(chunk, static_cast<int>(length));
             Check(BrokenInvariant(buffer).empty());
             Check(BufferSnapshot(buffer) == BufferSnapshot(alone));
