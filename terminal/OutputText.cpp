@@ -13,12 +13,6 @@ int ClampToInt(long long v) {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
-// A chunk without a byte to interpret changes nothing and repaints nothing. (A negative
-// length still repaints the cursor's cell, as every other call does.)
-bool NothingReceived(const char* text, int length) {
-    return length == 0 || (length > 0 && std::all_of(text, text + length, [](char b) { return b == '\0'; }));
-}
-
 }  // namespace
 
 int CKestrelView::ComputeColumn(const std::string& line, int count) const { return m_buffer.ComputeColumn(line, count); }
@@ -28,7 +22,9 @@ void CKestrelView::OnLineCompleted(const std::string& line) {
 }
 
 void CKestrelView::OutputText(const char* text, int length) {
-    if (NothingReceived(text, length)) return;
+    // A chunk without a byte to interpret repaints nothing. (A negative length still
+    // repaints the cursor's cell, as every other call does.)
+    if (length >= 0 && CScreenBuffer::HoldsNoData(text, length)) return;
     RepaintAfterOutput(m_buffer.Write(text, length));
 }
 

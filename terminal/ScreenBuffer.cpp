@@ -25,8 +25,13 @@ int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, I
 
 CScreenBuffer::CScreenBuffer(int maxLines, int tabWidth) : m_nMaxLines(std::max(maxLines, 1)), m_nTabWidth(tabWidth) {}
 
+bool CScreenBuffer::HoldsNoData(const char* bytes, int length) {
+    return std::all_of(bytes, bytes + std::max(length, 0), [](char b) { return b == '\0'; });
+}
+
 CDamage CScreenBuffer::Write(const char* bytes, int length) {
     m_damage = CDamage{m_nCurLine, 0, 0, m_nCurCol, m_nCurCol, false};
+    if (HoldsNoData(bytes, length)) return m_damage;
     if (m_chHeld != 0) StoreHeldLead();
     for (int i = 0; i < length;) {
         switch (bytes[i]) {
@@ -170,7 +175,8 @@ size_t CScreenBuffer::Overwrite(std::string& line, char byte) {
     if (IsLeadByte(replaced)) {
         // The space keeps the second cell of the overwritten character filled.
         const size_t erased = std::min<size_t>(2, line.size() - at);
-        if (erased == 2 && line[at + 1] == '\t' && at + 2 < line.size()) m_damage.restShifted = true;
+        // A tab swallowed as the second byte took cells that are now gone or shifted.
+        if (erased == 2 && line[at + 1] == '\t') m_damage.restShifted = true;
         // A second byte in the lead range may have been the first of a character (the
         // replaced byte was a trail byte): the byte after it then stands alone.
         const bool pairedOn = erased == 2 && IsLeadByte(static_cast<unsigned char>(line[at + 1]));

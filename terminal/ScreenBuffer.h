@@ -21,8 +21,10 @@ public:
 
     void SetLineSink(ILineSink* sink) { m_pSink = sink; }
 
-    // Interprets `length` received bytes (none when negative). A NUL byte is dropped alone.
+    // Interprets `length` received bytes. A NUL byte is dropped alone; bytes that are all NUL
+    // (or none) change nothing, a held lead byte included.
     CDamage Write(const char* bytes, int length);
+    static bool HoldsNoData(const char* bytes, int length);
     // Removes every line and puts the cursor home; a held lead byte stays.
     void Clear();
     // A smaller limit empties the buffer: the whole text goes, not only the oldest lines.

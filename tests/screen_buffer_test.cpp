@@ -47,6 +47,7 @@ const WriteCase kWriteCases[] = {
     {"NulDroppedAlone", {std::string("ab\0cd", 5)}, 500, "[abcd] line=0 pos=4 col=4 empty=0", "first=0 lf=0 dropped=0 cells=0..4"},
     {"NulInsideLines", {std::string("line1\r\nAB\0CD\r\nline3\r\n", 21)}, 500, "[line1][ABCD][line3][] line=3 pos=0 col=0 empty=0", "first=0 lf=3 dropped=0 cells=0..5"},
     {"NulSplitByChunks", {std::string("line1\r\nAB\0", 10), std::string("CD\r\n\0line3", 10)}, 500, "[line1][ABCD][line3] line=2 pos=5 col=5 empty=0", "first=1 lf=1 dropped=0 cells=0..5"},
+    {"OnlyNulKeepsTheHeldLead", {"a\x82", std::string("\0\0", 2)}, 500, "[a] line=0 pos=1 col=1 empty=0 held=82", "first=0 lf=0 dropped=0 cells=1..1"},
     {"NulBetweenLeadAndTrail", {"a\x82", std::string("\0\xa0", 2)}, 500, "[a\x82\xa0] line=0 pos=3 col=3 empty=0", "first=0 lf=0 dropped=0 cells=1..3"},
     // After a line feed without carriage return the bytes go to the start of the new line
     // while the cursor column stays: the cells written are changed, not the column's.
@@ -55,6 +56,8 @@ const WriteCase kWriteCases[] = {
     // "アイウ" then x over the first character: both of its cells change.
     {"OverwrittenDoubleByteWholeCells", {"\x83\x41\x83\x43\x83\x45\r", "x"}, 500, "[x \x83\x43\x83\x45] line=0 pos=1 col=1 empty=0", "first=0 lf=0 dropped=0 cells=0..2"},
     {"OverwrittenTrailByteWholeCharacter", {"aaa\x83\x41" "bb\r\t", "x"}, 500, "[aaa\x83xbb] line=0 pos=5 col=5 empty=0", "first=0 lf=0 dropped=0 cells=3..5"},
+    // A lead byte overwritten takes the tab after it along: the tab's cells are gone.
+    {"LeadOverwriteSwallowsATab", {"a\x82\t", "\rxy"}, 500, "[xy ] line=0 pos=2 col=2 empty=0", "first=0 lf=0 dropped=0 cells=0..4 shifted"},
     // A prompt ending in "＞" (0x81 0x84): the trail byte in the lead range is stored at once;
     // a lead byte after whole characters is held.
     {"TrailInLeadRangeEndsChunk", {"=>\x81\x84"}, 500, "[=>\x81\x84] line=0 pos=4 col=4 empty=0", "first=0 lf=0 dropped=0 cells=0..4"},
