@@ -1,17 +1,11 @@
 #include "terminal/LineCells.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/Cp932.h"
 
 namespace {
-
-// The next tab stop after `column`; columns can lie left of the line's start while the
-// cursor is driven there by backspaces, so the remainder is taken as never negative.
-long long NextTabStop(long long column, int tabWidth) {
-    const long long inTab = column % tabWidth;
-    return column + tabWidth - (inTab < 0 ? inTab + tabWidth : inTab);
-}
 
 // Past this many bytes the tabs are searched for rather than looked at one by one.
 constexpr size_t kShortSpan = 32;
@@ -37,6 +31,14 @@ size_t ByteAtColumn(std::string_view line, long long column, int tabWidth) {
 }
 
 }  // namespace
+
+long long NextTabStop(long long column, int tabWidth) {
+    // A 32-bit division where the column allows it: several times faster than a 64-bit one.
+    const long long inTab = column >= 0 && column <= UINT_MAX
+                                ? static_cast<unsigned>(column) % static_cast<unsigned>(tabWidth)
+                                : ((column % tabWidth) + tabWidth) % tabWidth;
+    return column + tabWidth - inTab;
+}
 
 long long ColumnAfter(std::string_view bytes, long long column, int tabWidth) {
     if (bytes.size() <= kShortSpan) {

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <string_view>
 
+// The next tab stop after `column`. Columns can lie left of the line's start while the
+// cursor is driven there by backspaces; the stops continue there too.
+long long NextTabStop(long long column, int tabWidth);
+
 // The column reached after `bytes` drawn from `column` on.
 long long ColumnAfter(std::string_view bytes, long long column, int tabWidth);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/Cp932.h"
 
@@ -15,9 +17,27 @@ bool IsControl(char b) {
     return u <= '\r' && (kControlMask >> u & 1u) != 0;
 }
 
-// Column modulo the tab width, never negative (the column can be driven below zero by
-// backspaces after a line feed without carriage return).
-int ColumnInTab(int column, int tabWidth) { return ((column % tabWidth) + tabWidth) % tabWidth; }
+// The first byte from `at` on that the interpreter acts on, or `length`. Eight bytes at a
+// time are tested for a value below 0x0E (every control byte is), so a run of text costs
+// a fraction of a test per byte.
+int FindControl(const char* bytes, int at, int length) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    while (length - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        if (((word - kOnes * '\x0e') & ~word & kHighBits) == 0) {
+            at += 8;
+            continue;
+        }
+        // A byte below 0x0E among these eight: look at them one by one.
+        for (const int end = at + 8; at < end; ++at)
+            if (IsControl(bytes[at])) return at;
+    }
+    for (; at < length; ++at)
+        if (IsControl(bytes[at])) return at;
+    return length;
+}
 
 int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
@@ -33,17 +53,25 @@ CDamage CScreenBuffer::Write(const char* bytes, int length) {
     m_damage = CDamage{m_nCurLine, 0, 0, m_nCurCol, m_nCurCol, false};
     if (HoldsNoData(bytes, length)) return m_damage;
     if (m_chHeld != 0) StoreHeldLead();
+    // Tests in the order of how often the bytes come (a jump table mispredicts on the mix
+    // of text and control bytes).
     for (int i = 0; i < length;) {
-        switch (bytes[i]) {
-        case '\0': ++i; break;
-        case '\r': CarriageReturn(); ++i; break;
-        case '\n': LineFeed(); ++i; break;
-        case '\b': Backspace(); ++i; break;
-        case '\t': Tab(); ++i; break;
-        default: i = StoreRun(bytes, i, length); break;
+        const char b = bytes[i];
+        if (!IsControl(b)) {
+            i = StoreRun(bytes, i, length);
+            continue;
         }
+        if (b == '\n')
+            LineFeed();
+        else if (b == '\r')
+            CarriageReturn();
+        else if (b == '\t')
+            Tab();
+        else if (b == '\b')
+            Backspace();
+        ++i;  // a NUL is dropped alone
     }
-    MarkChangedCells();
+    MarkChangedCells(false);
     return m_damage;
 }
 
@@ -71,7 +99,7 @@ void CScreenBuffer::CarriageReturn() {
 }
 
 void CScreenBuffer::LineFeed() {
-    MarkChangedCells();
+    MarkChangedCells(true);
     m_lines.AddEmpty();
     if (!m_bEmpty && m_pSink) m_pSink->OnLineCompleted(Line(m_nCurLine));
     ++m_nCurLine;
@@ -95,17 +123,17 @@ void CScreenBuffer::Backspace() {
     const auto at = static_cast<size_t>(m_nCurPos);
     if (at >= line.size()) return;
     BeforeEdit(line, at);
-    const long long column = Column(line, at);
-    const long long width = line[at] == '\t' ? m_nTabWidth : 1;
+    // The cells past the line's new end are empty now, and what is left of the character
+    // that held the byte changed.
+    m_nWidest = std::max(m_nWidest, line.size());
+    if (line[at] == '\t') m_bErasedTab = true;
     line.erase(at, 1);
     if (at < line.size()) m_damage.restShifted = true;
-    // The cells the byte took are empty now, and what is left of its character changed.
-    m_damage.maxColumn = std::max(m_damage.maxColumn, ClampToInt(column + width));
     Changed(at, at);
 }
 
 void CScreenBuffer::Tab() {
-    const int nextStop = m_nCurCol + m_nTabWidth - ColumnInTab(m_nCurCol, m_nTabWidth);
+    const int nextStop = ClampToInt(NextTabStop(m_nCurCol, m_nTabWidth));
     if (!m_bEmpty) {
         const size_t length = CurrentText().size();
         if (static_cast<size_t>(m_nCurPos) < length) {
@@ -117,12 +145,11 @@ void CScreenBuffer::Tab() {
     // Stored like any other byte, which adds the last column.
     m_nCurCol = nextStop - 1;
     Store("\t", 1);
-    m_bTabInLine = true;
+    ++m_nTabsInLine;
 }
 
 int CScreenBuffer::StoreRun(const char* bytes, int at, int length) {
-    int end = at + 1;
-    while (end < length && !IsControl(bytes[end])) ++end;
+    const int end = FindControl(bytes, at + 1, length);
     // A lead byte that ends the chunk waits for its trail byte in the next chunk; a trail
     // byte in the lead range (the second byte of a character) is stored at once.
     const bool leadLast = end == length && IsLeadByte(static_cast<unsigned char>(bytes[end - 1]));
@@ -153,10 +180,12 @@ void CScreenBuffer::Store(const char* bytes, size_t count) {
     if (m_bEmpty) StartLine();
     std::string& line = CurrentText();
     const size_t first = std::min(line.size(), static_cast<size_t>(m_nCurPos));
-    BeforeEdit(line, first);
     size_t changedEnd = first;
     size_t i = 0;
-    for (; i < count && static_cast<size_t>(m_nCurPos) < line.size(); ++i) changedEnd = Overwrite(line, bytes[i]);
+    if (first < line.size()) {
+        BeforeEdit(line, first);
+        for (; i < count && static_cast<size_t>(m_nCurPos) < line.size(); ++i) changedEnd = Overwrite(line, bytes[i]);
+    }
     if (i < count) {
         // At or past the end: the rest is appended in one step.
         line.append(bytes + i, count - i);
@@ -185,7 +214,7 @@ size_t CScreenBuffer::Overwrite(std::string& line, char byte) {
         end = std::min(line.size(), at + (pairedOn ? 3 : 2));
     } else if (replaced == '\t') {
         // The spaces keep the tab's cells filled.
-        const int spaces = m_nTabWidth - ColumnInTab(m_nCurCol, m_nTabWidth) - 1;
+        const int spaces = ClampToInt(NextTabStop(m_nCurCol, m_nTabWidth) - m_nCurCol - 1);
         line.replace(at, 1, 1 + static_cast<size_t>(spaces), ' ');
         line[at] = byte;
         end = at + 1 + static_cast<size_t>(spaces);
@@ -198,7 +227,7 @@ size_t CScreenBuffer::Overwrite(std::string& line, char byte) {
     return end;
 }
 
-void CScreenBuffer::MarkChangedCells() {
+void CScreenBuffer::MarkChangedCells(bool completed) {
     if (m_nChangedFrom > m_nChangedTo) return;
     const std::string& line = Line(m_nCurLine);
     // Whole characters: from the first byte of the one that holds the first byte changed.
@@ -210,24 +239,37 @@ void CScreenBuffer::MarkChangedCells() {
         while (to < line.size() && IsLeadByte(static_cast<unsigned char>(line[to]))) ++to;
         if (to < line.size()) ++to;
     }
-    m_damage.minColumn = std::min(m_damage.minColumn, ClampToInt(Column(line, from)));
-    m_damage.maxColumn = std::max(m_damage.maxColumn, ClampToInt(Column(line, to)));
+    // A completed line is repainted from column 0 and needs only a right edge, for which a
+    // bound serves: each tab adds at most a tab width less one cell. The current line's
+    // edges are exact; the right one first, so the cache steps back to the left one.
+    const long long right = completed ? static_cast<long long>(to) + static_cast<long long>(m_nTabsInLine) * (m_nTabWidth - 1)
+                                      : Column(line, to);
+    m_damage.maxColumn = std::max(m_damage.maxColumn, ClampToInt(right + ErasedCells(line, to)));
+    if (!completed) m_damage.minColumn = std::min(m_damage.minColumn, ClampToInt(Column(line, from)));
     m_nChangedFrom = SIZE_MAX;
     m_nChangedTo = 0;
+    m_nWidest = 0;
+    m_bErasedTab = false;
+}
+
+long long CScreenBuffer::ErasedCells(const std::string& line, size_t to) const {
+    if (to < line.size() || m_nWidest <= line.size()) return 0;
+    // Each byte one cell; at most a tab width each once a tab was among them.
+    return static_cast<long long>(m_nWidest - line.size()) * (m_bErasedTab ? m_nTabWidth : 1);
 }
 
 void CScreenBuffer::ResetColumns() {
-    m_bTabInLine = false;
+    m_nTabsInLine = 0;
     m_columns.Reset();
 }
 
 void CScreenBuffer::BeforeEdit(const std::string& line, size_t at) {
-    if (m_bTabInLine) m_columns.BeforeEdit(line, at, m_nTabWidth);
+    if (m_nTabsInLine > 0) m_columns.BeforeEdit(line, at, m_nTabWidth);
 }
 
 long long CScreenBuffer::Column(const std::string& line, size_t offset) {
     // Without a tab every byte is one cell: the column is the offset.
-    if (!m_bTabInLine) return static_cast<long long>(std::min(offset, line.size()));
+    if (m_nTabsInLine == 0) return static_cast<long long>(std::min(offset, line.size()));
     return m_columns.At(line, offset, m_nTabWidth);
 }
 

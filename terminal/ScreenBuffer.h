@@ -83,8 +83,11 @@ private:
         m_nChangedFrom = std::min(m_nChangedFrom, from);
         m_nChangedTo = std::max(m_nChangedTo, to);
     }
-    // Adds the cells of the characters changed in the current line to the damage.
-    void MarkChangedCells();
+    // Adds the cells of the characters changed in the current line to the damage; `completed`
+    // when a line feed ends the line.
+    void MarkChangedCells(bool completed);
+    // Cells a backspace left empty past the line's end (at most, once a tab was removed).
+    long long ErasedCells(const std::string& line, size_t to) const;
     // Cell columns in the current line: the cache is needed only once a tab is stored in it.
     void ResetColumns();
     void BeforeEdit(const std::string& line, size_t at);
@@ -100,9 +103,11 @@ private:
     const int m_nTabWidth;
     ILineSink* m_pSink = nullptr;
     CColumnCache m_columns;     // cell columns in the current line
-    bool m_bTabInLine = false;  // a tab was stored in the current line (it may be gone since)
+    int m_nTabsInLine = 0;      // tabs stored in the current line (some may be gone since)
     CDamage m_damage;        // of the write under way
     // The bytes of the current line changed by the write under way; none while from > to.
     size_t m_nChangedFrom = SIZE_MAX;
     size_t m_nChangedTo = 0;
+    size_t m_nWidest = 0;       // the current line's longest length before a backspace shortened it
+    bool m_bErasedTab = false;  // a backspace removed a tab
 };
