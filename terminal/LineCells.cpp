@@ -7,11 +7,13 @@
 
 namespace {
 
-// Past this many bytes the tabs are searched for rather than looked at one by one.
+// Past this many bytes the tabs are searched for (a library call) rather than looked at
+// one by one.
 constexpr size_t kShortSpan = 32;
+constexpr size_t kShortSearch = 8;
 
 bool HasTab(std::string_view bytes) {
-    if (bytes.size() > kShortSpan) return bytes.find('\t') != std::string_view::npos;
+    if (bytes.size() > kShortSearch) return bytes.find('\t') != std::string_view::npos;
     for (const char b : bytes)
         if (b == '\t') return true;
     return false;
@@ -59,8 +61,10 @@ size_t OffsetAtColumn(std::string_view line, long long column, int tabWidth) {
 
 CLineSpan SpanOfColumns(std::string_view line, long long firstCol, long long lastCol, int tabWidth) {
     const size_t begin = OffsetAtColumn(line, firstCol, tabWidth);
-    // Two bytes more, so that a double-byte character starting in the last column is whole.
-    const size_t end = std::min(line.size(), ByteAtColumn(line, lastCol, tabWidth) + 2);
+    // A byte takes at least one cell, so no byte past lastCol is in view; two bytes more keep
+    // a double-byte character starting in the last column whole. (On a line with tabs this
+    // takes some bytes that lie right of the view; drawing clips them.)
+    const size_t end = static_cast<size_t>(std::clamp<long long>(lastCol + 2, 0, static_cast<long long>(line.size())));
     return {begin, std::max(begin, end), ColumnAfter(line.substr(0, begin), 0, tabWidth)};
 }
 

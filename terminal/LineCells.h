@@ -17,9 +17,9 @@ long long ColumnAfter(std::string_view bytes, long long column, int tabWidth);
 // column lies past its end.
 size_t OffsetAtColumn(std::string_view line, long long column, int tabWidth);
 
-// The bytes [begin, end) that cover the columns firstCol to lastCol, and the column of
-// the first of them. Lines without tabs map columns to bytes directly, so a very long
-// line costs only what is asked for.
+// The bytes [begin, end) that cover the columns firstCol to lastCol (on a line with tabs
+// some right of lastCol too), and the column of the first of them. Lines without tabs map
+// columns to bytes directly, so a very long line costs only what is asked for.
 struct CLineSpan {
     size_t begin;
     size_t end;

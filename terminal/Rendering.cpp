@@ -19,9 +19,14 @@ void CKestrelView::DrawLineCells(CDC& dc, int index, long long firstCol, long lo
     const int tabWidth = m_buffer.TabWidth();
     const std::string_view line = m_buffer.Line(index);
     const CLineSpan span = SpanOfColumns(line, firstCol, lastCol, tabWidth);
-    const size_t begin = std::clamp(from, span.begin, std::max(span.begin, span.end));
+    size_t begin = span.begin;
+    long long column = span.column;
+    if (from > begin) {
+        const size_t start = std::min(from, span.end);
+        column = ColumnAfter(line.substr(begin, start - begin), column, tabWidth);
+        begin = start;
+    }
     const size_t end = std::max(begin, std::min(span.end, to));
-    const long long column = ColumnAfter(line.substr(span.begin, begin - span.begin), span.column, tabWidth);
     std::string_view text = line.substr(begin, end - begin);
     // The line break shows as one cell after the line's last one.
     std::string withBreak;

@@ -102,12 +102,14 @@ private:
     int m_nMaxLines;
     const int m_nTabWidth;
     ILineSink* m_pSink = nullptr;
-    CColumnCache m_columns;     // cell columns in the current line
-    int m_nTabsInLine = 0;      // tabs stored in the current line (some may be gone since)
-    CDamage m_damage;        // of the write under way
-    // The bytes of the current line changed by the write under way; none while from > to.
+    CColumnCache m_columns;  // cell columns in the current line
+    int m_nTabsInLine = 0;   // tabs stored in the current line (some may be gone since)
+    // The write under way: its damage, the bytes of the current line it changed (none while
+    // from > to), the line's longest length before a backspace shortened it, and whether a
+    // backspace removed a tab.
+    CDamage m_damage;
     size_t m_nChangedFrom = SIZE_MAX;
     size_t m_nChangedTo = 0;
-    size_t m_nWidest = 0;       // the current line's longest length before a backspace shortened it
-    bool m_bErasedTab = false;  // a backspace removed a tab
+    size_t m_nWidest = 0;
+    bool m_bErasedTab = false;
 };
