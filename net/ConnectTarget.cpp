@@ -21,7 +21,7 @@ int CKestrelView::ApplyKeepAliveOptions() {
 }
 
 int CKestrelView::ConnectTarget() {
-    if (!m_bBufferEmpty) {
+    if (!m_buffer.IsEmpty()) {
         // The new connection's text starts on a fresh line.
         HideCaret();
         OutputText("\r\n", 2);

@@ -44,11 +44,11 @@ void CSockClient::OnSend(int /*errorCode*/) {
 void CSockClient::OnReceive(int /*errorCode*/) {
     CKestrelView* view = m_frame.GetActiveView();
     if (!view) return;
-    // One byte more than a chunk, so the received data always ends in a NUL.
-    char buffer[257] = {};
+    // Every byte read is handed on by its count; a NUL among them is dropped alone.
+    char buffer[256];
     int result = 0;
-    if (view->m_pSocket) result = view->m_pSocket->Receive(buffer, 256);
-    if (result != 0) {
+    if (view->m_pSocket) result = view->m_pSocket->Receive(buffer, sizeof buffer);
+    if (result > 0) {
         view->HideCaret();
         view->OutputText(buffer, result);
         view->PlaceCaret();

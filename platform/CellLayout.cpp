@@ -16,7 +16,7 @@ long long LayOutCells(int x, const char* text, int length, int cellWidth, int ta
             continue;
         }
         CCellPlacement cell{cx, 1, u'\0'};
-        if (IsLeadByte(b) && i + 1 < length) {
+        if (Cp932CharLength(std::string_view(text, static_cast<size_t>(length)), static_cast<size_t>(i)) == 2) {
             cell.character = Cp932CharToUtf16(b, static_cast<unsigned char>(text[i + 1]));
             cell.cells = 2;
             i += 2;

@@ -124,7 +124,7 @@ std::string Utf8FromCp932(std::string_view cp932) {
         auto b = static_cast<unsigned char>(cp932[i]);
         if (b < 0x80) {
             out += static_cast<char>(b);
-        } else if (IsLeadByte(b) && i + 1 < cp932.size()) {
+        } else if (Cp932CharLength(cp932, i) == 2) {
             AppendUtf8(out, Cp932CharToUtf16(b, static_cast<unsigned char>(cp932[i + 1])));
             ++i;
         } else {

@@ -25,7 +25,7 @@ int CappedExtent(int count, int cell) {
 }  // namespace
 
 void CKestrelView::SetScrollGeometry() {
-    m_sizeTotal = CSize{CappedExtent(m_nColumns, m_tm.tmAveCharWidth), CappedExtent(m_nMaxLines, m_tm.tmHeight)};
+    m_sizeTotal = CSize{CappedExtent(m_nColumns, m_tm.tmAveCharWidth), CappedExtent(m_buffer.MaxLines(), m_tm.tmHeight)};
     m_sizePage = CSize{64, 2 * m_tm.tmHeight};
     m_sizeLine = CSize{8, m_tm.tmHeight};
 }
@@ -71,7 +71,7 @@ void CKestrelView::CreateTerminalFont() {
 void CKestrelView::BringCurrentLineIntoView() {
     const int h = std::max(m_tm.tmHeight, 1);
     const int rows = GetClientRect().Height() / h;
-    const int cur = m_nCurLine;
+    const int cur = m_buffer.CurLine();
     ScrollToY(cur >= rows ? static_cast<int>(std::min<long long>(static_cast<long long>(cur - rows + 1) * h, INT_MAX)) : 0);
 }
 
@@ -113,7 +113,7 @@ void CKestrelView::ChangeBackColor() {
 
 void CKestrelView::ChangeBufferSettings() {
     CSetCtrlDlg dlg(m_platform.Dialogs(), m_resources, m_app);
-    dlg.m_nLines = m_nMaxLines;
+    dlg.m_nLines = m_buffer.MaxLines();
     dlg.m_nLinesMax = kMaxLines;
     dlg.m_nCols = m_nColumns;
     dlg.m_nColsMax = kMaxColumns;
@@ -121,14 +121,8 @@ void CKestrelView::ChangeBufferSettings() {
     dlg.m_nHistoryLimit = 100;
     if (dlg.DoModal() != IDOK) return;
 
-    if (dlg.m_nLines != m_nMaxLines || dlg.m_nCols != m_nColumns) {
-        if (dlg.m_nLines < m_nMaxLines) {
-            // The whole text goes, not only the oldest lines.
-            m_lines.RemoveAll();
-            m_nCurLine = m_nCurPos = m_nCurCol = 0;
-            m_bBufferEmpty = 1;
-        }
-        m_nMaxLines = dlg.m_nLines;
+    if (dlg.m_nLines != m_buffer.MaxLines() || dlg.m_nCols != m_nColumns) {
+        m_buffer.SetMaxLines(dlg.m_nLines);
         m_nColumns = dlg.m_nCols;
         SetScrollGeometry();
         SendSizeEvent();

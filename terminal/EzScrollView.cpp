@@ -85,6 +85,7 @@ void CEzScrollView::ApplyScroll(int bar, int oldPos, int newPos) {
         ScrollWindow(0, -change);
     SetScrollPos(bar, newPos, TRUE);
     Invalidate(TRUE);
+    OnScrolled();
 }
 
 void CEzScrollView::ScrollHorz(UINT code) {
@@ -159,6 +160,7 @@ int CEzScrollView::ScrollToY(int y) {
         m_ptPos.y = ny;
         ScrollWindow(0, old - ny);
         SetScrollPos(SB_VERT, ny, TRUE);
+        OnScrolled();
     }
     return ny - old;
 }

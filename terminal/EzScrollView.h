@@ -32,6 +32,10 @@ public:
     CSize m_sizeLine;
     CPoint m_ptPos;
 
+protected:
+    // After a scroll request, the wheel or ScrollToY moved the contents.
+    virtual void OnScrolled() {}
+
 private:
     bool IsBarShown(int bar) const;
     // Moves the contents by the change of one axis, sets its thumb and repaints all.

@@ -16,9 +16,9 @@ void CKestrelView::AddHistoryEntry() {
 }
 
 void CKestrelView::RecallHistory(UINT key) {
-    if (m_bBufferEmpty || m_nHistoryCount == 0) return;
+    if (m_buffer.IsEmpty() || m_nHistoryCount == 0) return;
     if (m_nHistoryPos < 0) m_nHistoryPos = m_nHistoryCount - 1;
-    const int len = static_cast<int>(m_lines.GetAt(m_nCurLine).size());
+    const int len = static_cast<int>(m_buffer.Line(m_buffer.CurLine()).size());
     if (m_nInputStart < 0 || m_nInputStart > len) m_nInputStart = len;
     std::string out(static_cast<size_t>(len - m_nInputStart), '\b');
 

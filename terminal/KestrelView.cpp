@@ -36,8 +36,8 @@ CKestrelView::CKestrelView(CKestrelApp& app, const CSettingsRecord& settings)
       m_nClientHeight(settings.m_nClientHeight),
       m_nTcPort(settings.m_nTcPort),
       m_nTcChannel(settings.m_nTcChannel),
+      m_buffer(settings.m_nMaxLines),
       m_nColumns(settings.m_nColumns),
-      m_nMaxLines(settings.m_nMaxLines),
       m_nHistoryMax(settings.m_nHistoryMax),
       m_app(app),
       m_platform(app.Platform()),
@@ -45,6 +45,7 @@ CKestrelView::CKestrelView(CKestrelApp& app, const CSettingsRecord& settings)
     CopyText(m_szIPAddress, settings.m_szIPAddress);
     CopyText(m_szFontFace, settings.m_szFontFace);
     CopyText(m_szTcIPAddress, settings.m_szTcIPAddress);
+    m_buffer.SetLineSink(this);
 }
 
 CKestrelView::~CKestrelView() = default;

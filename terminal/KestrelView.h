@@ -13,7 +13,7 @@
 #include "platform/Font.h"
 #include "platform/Platform.h"
 #include "terminal/EzScrollView.h"
-#include "terminal/LineBuffer.h"
+#include "terminal/ScreenBuffer.h"
 
 class CDownloadDlg;
 class CKestrelApp;
@@ -25,7 +25,7 @@ class CSockClient;
 // 2 Wait Connect..., 3 Connecting...).
 constexpr UINT WM_CONNECT_STATUS = WM_APP + 100;
 
-class CKestrelView : public CEzScrollView {
+class CKestrelView : public CEzScrollView, private ILineSink {
 public:
     // Copies the application's settings in; OnDestroy copies them back.
     explicit CKestrelView(CKestrelApp& app);
@@ -52,7 +52,8 @@ public:
     // WM_CONNECT_STATUS, always sent synchronously.
     int OnConnectStatus(UINT code, long lParam);
 
-    // Screen buffer and output interpreter.
+    // Screen buffer and output interpreter: the buffer interprets, the view logs each
+    // completed line, scrolls and repaints what changed.
     void OutputText(const char* text, int length);
     int ComputeColumn(const std::string& line, int count) const;
     void ClearBuffer();
@@ -65,6 +66,8 @@ public:
     CPoint MouseToCell(CPoint pt) const;
     // Text is selected (its two ends differ).
     bool HasSelection() const { return m_ptSelAnchor != m_ptSelEnd; }
+    // The selected text as the copy command puts it on the clipboard.
+    std::string SelectionText() const;
     void CopySelection();
     void PasteText();
 
@@ -135,17 +138,11 @@ public:
     int m_nTcPort;
     int m_nTcChannel;
     char m_szTcIPAddress[64];
-    int m_nCurLine = 0;
-    int m_nCurPos = 0;
-    int m_nCurCol = 0;
-    CLineBuffer m_lines;
+    // The lines, the cursor, the held lead byte, the line limit (BFYSZ) and the tab width.
+    CScreenBuffer m_buffer;
     int m_nColumns;
-    int m_nMaxLines;
-    int m_bBufferEmpty = 1;
-    const int m_nTabWidth = 4;
     int m_bKeyLeadPending = 0;
     char m_szKeyChar[16] = {};
-    char m_szPendingLead[4] = {};
     std::unique_ptr<CSockClient, CAsyncSocket::Deleter> m_pSocket;
     std::vector<std::string> m_history;
     int m_nHistoryCount = 0;
@@ -157,24 +154,30 @@ public:
     CPoint m_ptSelAnchor;
     CPoint m_ptSelPrev;
     CPoint m_ptSelEnd;
-    std::string m_strSelection;
     std::unique_ptr<CDownloadDlg> m_pDownloadDlg;
 
 private:
     CKestrelView(CKestrelApp& app, const CSettingsRecord& settings);
     // Runs the history list dialog; false when it was not confirmed.
     bool ChooseHistoryEntry(std::string& chosen);
-    // The repaint rule of OutputText, given the snapshot taken before the bytes.
-    void RepaintAfterOutput(int startLine, int minX, int maxX, int nLF, int visible, int rem,
-                            int scrollY0);
-    // Draws the part of line `index` that covers the columns firstCol to lastCol.
-    void DrawLineCells(CDC& dc, int index, long long firstCol, long long lastCol);
-    // Draws the selection inverted and composes m_strSelection.
-    void PaintSelection(CDC& dc);
+    // The log of completed lines.
+    void OnLineCompleted(const std::string& line) override;
+    // The caret moves with the scrolled contents.
+    void OnScrolled() override;
+    // The scroll and repaint rules of OutputText.
+    void RepaintAfterOutput(const CDamage& damage);
+    bool IsLineWhollyInView(int line) const;
+    // Scrolls so that the current line is the last whole row; returns the change.
+    long long ScrollCurrentLineToBottom();
+    // Draws the bytes [from, to) of line `index` that cover the columns firstCol to
+    // lastCol, and one cell for the line break after them when `lineBreak` is set.
+    void DrawLineCells(CDC& dc, int index, long long firstCol, long long lastCol, size_t from = 0,
+                       size_t to = std::string::npos, bool lineBreak = false);
+    // Draws the selected cells of the lines first to last inverted.
+    void PaintSelection(CDC& dc, int first, int last, long long firstCol, long long lastCol);
     // Repaints the cells between two ends of the selection.
     void InvalidateSelectionStrip(CPoint from, CPoint to);
     void InvalidateDocRect(long long left, long long top, long long right, long long bottom);
-    void WriteLogLine(const std::string& line);
 
     CKestrelApp& m_app;
     IPlatform& m_platform;

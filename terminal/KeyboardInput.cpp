@@ -43,7 +43,7 @@ void CKestrelView::OnChar(UINT ch, UINT /*repeat*/, UINT /*flags*/) {
         break;
     default:
         m_strInputLine.append(m_szKeyChar, static_cast<size_t>(n));
-        if (m_nInputStart == -1) m_nInputStart = m_nCurPos;
+        if (m_nInputStart == -1) m_nInputStart = m_buffer.CurPos();
         break;
     }
     SendString(m_szKeyChar, n);
@@ -56,13 +56,15 @@ void CKestrelView::SendString(const void* data, int length) {
 }
 
 void CKestrelView::PlaceCaret() {
-    const long long x = static_cast<long long>(m_nCurCol) * m_tm.tmAveCharWidth - m_ptPos.x;
-    const long long y = static_cast<long long>(m_nCurLine) * m_tm.tmHeight - m_ptPos.y;
+    const long long x = static_cast<long long>(m_buffer.CurCol()) * m_tm.tmAveCharWidth - m_ptPos.x;
+    const long long y = static_cast<long long>(m_buffer.CurLine()) * m_tm.tmHeight - m_ptPos.y;
     const CPoint pt{static_cast<int>(std::clamp<long long>(x, INT_MIN, INT_MAX)),
                     static_cast<int>(std::clamp<long long>(y, INT_MIN, INT_MAX))};
     SetCaretPos(pt);
     if (IWindowPort* port = GetPort()) port->SetCompositionWindow(pt, m_logFont);
 }
+
+void CKestrelView::OnScrolled() { PlaceCaret(); }
 
 void CKestrelView::OnSetFocus() {
     CreateSolidCaret(1, m_tm.tmHeight);

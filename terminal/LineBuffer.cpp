@@ -3,7 +3,7 @@
 #include <utility>
 
 void CLineBuffer::Grow() {
-    std::vector<std::string> slots(m_slots.empty() ? 16 : m_slots.size() * 2);
+    std::vector<CBufferLine> slots(m_slots.empty() ? 16 : m_slots.size() * 2);
     for (int i = 0; i < m_nCount; ++i) slots[static_cast<size_t>(i)] = std::move(ElementAt(i));
     m_slots.swap(slots);
     m_nHead = 0;
@@ -11,22 +11,17 @@ void CLineBuffer::Grow() {
 
 void CLineBuffer::AddEmpty() {
     if (static_cast<size_t>(m_nCount) == m_slots.size()) Grow();
-    std::string& slot = m_slots[Slot(m_nCount)];
+    CBufferLine& slot = m_slots[Slot(m_nCount)];
     slot = std::move(m_spare);
-    slot.clear();
-    m_spare = std::string();
+    slot.text.clear();
+    m_spare = CBufferLine();
     ++m_nCount;
-}
-
-void CLineBuffer::Add(const char* text, size_t length) {
-    AddEmpty();
-    Last().assign(text, length);
 }
 
 void CLineBuffer::RemoveFirst() {
     if (m_nCount == 0) return;
     m_spare = std::move(m_slots[m_nHead]);
-    m_slots[m_nHead] = std::string();
+    m_slots[m_nHead] = CBufferLine();
     m_nHead = (m_nHead + 1) & (m_slots.size() - 1);
     --m_nCount;
 }
@@ -35,5 +30,5 @@ void CLineBuffer::RemoveAll() {
     m_slots.clear();
     m_nHead = 0;
     m_nCount = 0;
-    m_spare = std::string();
+    m_spare = CBufferLine();
 }

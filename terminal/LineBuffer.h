@@ -3,20 +3,18 @@
 // next line appended, so a full buffer scrolling through output allocates nothing.
 #pragma once
 
-#include <string>
 #include <vector>
+
+#include "terminal/BufferLine.h"
 
 class CLineBuffer {
 public:
     int GetSize() const { return m_nCount; }
-    const std::string& GetAt(int index) const { return m_slots[Slot(index)]; }
-    std::string& ElementAt(int index) { return m_slots[Slot(index)]; }
-    std::string& Last() { return ElementAt(m_nCount - 1); }
+    const CBufferLine& GetAt(int index) const { return m_slots[Slot(index)]; }
+    CBufferLine& ElementAt(int index) { return m_slots[Slot(index)]; }
 
     // Appends an empty line.
     void AddEmpty();
-    // Appends a line holding the text.
-    void Add(const char* text, size_t length);
     void RemoveFirst();
     void RemoveAll();
 
@@ -24,8 +22,8 @@ private:
     size_t Slot(int index) const { return (m_nHead + static_cast<size_t>(index)) & (m_slots.size() - 1); }
     void Grow();
 
-    std::vector<std::string> m_slots;  // capacity is a power of two
+    std::vector<CBufferLine> m_slots;  // capacity is a power of two
     size_t m_nHead = 0;
     int m_nCount = 0;
-    std::string m_spare;  // storage of the line dropped last, reused by the next append
+    CBufferLine m_spare;  // storage of the line dropped last, reused by the next append
 };

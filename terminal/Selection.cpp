@@ -1,9 +1,9 @@
 // Selection with the mouse as a stream of cells, copy to the clipboard and paste to the
 // board.
 #include <algorithm>
+#include <climits>
 
 #include "app/KestrelApp.h"
-#include "platform/Cp932.h"
 #include "res/StringIds.h"
 #include "terminal/KestrelView.h"
 
@@ -17,23 +17,10 @@ CPoint CKestrelView::MouseToCell(CPoint pt) const {
     const int w = std::max(m_tm.tmAveCharWidth, 1);
     const int h = std::max(m_tm.tmHeight, 1);
     const int top = m_ptPos.y / h;
-    int line = top + pt.y / h;
-    if (line < 0) line = 0;
-    if (line > m_nCurLine) line = m_nCurLine;
-    int column = (m_ptPos.x + pt.x) / w;
-    if (column < 0) column = 0;
-    // The current line exists only while the buffer is not empty; in the empty state
-    // m_nCurLine may count lines that were dropped by a line limit.
-    if (m_bBufferEmpty || line >= m_lines.GetSize()) return CPoint{0, line};
-    const std::string& text = m_lines.GetAt(line);
-    if (column > static_cast<int>(text.size())) column = static_cast<int>(text.size());
-    // On the second byte of a double-byte character: the parity of the run of lead-range
-    // bytes before the column decides, not the nearest byte alone.
-    int leads = 0;
-    while (leads < column && IsLeadByte(static_cast<unsigned char>(text[static_cast<size_t>(column - 1 - leads)])))
-        ++leads;
-    if (leads % 2 == 1) --column;
-    return CPoint{column, line};
+    const int line = std::clamp(top + pt.y / h, 0, std::max(m_buffer.CurLine(), 0));
+    const long long column = std::max((static_cast<long long>(m_ptPos.x) + pt.x) / w, 0LL);
+    // The character whose cells are under the pointer, tabs expanded as drawn.
+    return m_buffer.CellAt(line, column);
 }
 
 void CKestrelView::OnLButtonDown(UINT /*flags*/, CPoint pt) {
@@ -42,7 +29,6 @@ void CKestrelView::OnLButtonDown(UINT /*flags*/, CPoint pt) {
     m_bSelecting = 1;
     const CPoint cell = MouseToCell(pt);
     m_ptSelAnchor = m_ptSelPrev = m_ptSelEnd = cell;
-    m_strSelection.clear();
     if (hadSelection) Invalidate(TRUE);
 }
 
@@ -65,21 +51,24 @@ void CKestrelView::InvalidateSelectionStrip(CPoint from, CPoint to) {
     const CPoint first = Before(to, from) ? to : from;
     const CPoint last = Before(to, from) ? from : to;
     const int top = m_ptPos.y / h;
-    auto lineLength = [this](int line) {
-        return line >= 0 && line < m_lines.GetSize() ? static_cast<int>(m_lines.GetAt(line).size()) : 0;
-    };
-    auto strip = [&](int line, int left, int right) {
+    // Cells, not bytes: tabs and double-byte characters as drawn.
+    auto column = [this](int line, int offset) { return m_buffer.ColumnOf(CPoint{offset, line}); };
+    auto lineEnd = [&](int line) { return column(line, INT_MAX) + 1; };
+    auto strip = [&](int line, long long left, long long right) {
         const int row = line - top;
-        CRect r{left * w - m_ptPos.x, row * h, right * w - m_ptPos.x + 10, (row + 1) * h + 10};
-        InvalidateRect(&r, TRUE);
+        InvalidateDocRect(left * w - m_ptPos.x, static_cast<long long>(row) * h, right * w - m_ptPos.x + 10,
+                          static_cast<long long>(row + 1) * h + 10);
     };
     if (first.y == last.y) {
-        strip(first.y, first.x, last.x);
+        strip(first.y, column(first.y, first.x), column(last.y, last.x));
         return;
     }
-    strip(first.y, first.x, lineLength(first.y) + 1);
-    for (int line = first.y + 1; line < last.y; ++line) strip(line, 0, lineLength(line) + 1);
-    strip(last.y, 0, last.x);
+    strip(first.y, column(first.y, first.x), lineEnd(first.y));
+    // Only the rows in view: a jump of the end across many lines costs what is shown.
+    const int rows = GetClientRect().Height() / h + 1;
+    for (int line = std::max(first.y + 1, top - 1); line < last.y && line <= top + rows; ++line)
+        strip(line, 0, lineEnd(line));
+    strip(last.y, 0, column(last.y, last.x));
 }
 
 void CKestrelView::OnLButtonUp(UINT /*flags*/, CPoint pt) {
@@ -88,9 +77,12 @@ void CKestrelView::OnLButtonUp(UINT /*flags*/, CPoint pt) {
     m_ptSelEnd = MouseToCell(pt);
 }
 
+std::string CKestrelView::SelectionText() const { return m_buffer.Text(m_ptSelAnchor, m_ptSelEnd); }
+
 void CKestrelView::CopySelection() {
-    if (m_strSelection.empty()) return;
-    m_platform.Clipboard().SetText(m_strSelection);
+    const std::string text = SelectionText();
+    if (text.empty()) return;
+    m_platform.Clipboard().SetText(text);
 }
 
 void CKestrelView::PasteText() {

@@ -79,7 +79,7 @@ void CKestrelView::OnDestroy() {
     app.m_crText = m_crText;
     app.m_crBack = m_crBack;
     app.m_nColumns = m_nColumns;
-    app.m_nMaxLines = m_nMaxLines;
+    app.m_nMaxLines = m_buffer.MaxLines();
     app.m_nHistoryMax = m_nHistoryMax;
     app.m_nTcPort = m_nTcPort;
     app.m_nTcChannel = m_nTcChannel;

@@ -39,7 +39,7 @@ protected:
     }
     bool ShowsLine(int index, const std::string& text) {
         return Loop().PumpUntil([&] {
-            return t.view->m_lines.GetSize() > index && t.view->m_lines.GetAt(index) == text;
+            return t.view->m_buffer.LineCount() > index && t.view->m_buffer.Line(index) == text;
         }, 3000);
     }
 

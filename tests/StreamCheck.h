@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Cp932.h"
+#include "BufferInvariants.h"
 #include "terminal/KestrelView.h"
 
 // Line k (from 1) as the board simulator's `lines` command prints it: the number
@@ -61,8 +61,8 @@ inline std::vector<std::string> ExpectedLines(std::string_view received, int max
 // the end of the current line, where it will go.
 inline std::vector<std::string> ShownLines(const CKestrelView& view) {
     std::vector<std::string> lines;
-    for (int i = 0; i < view.m_lines.GetSize(); ++i) lines.push_back(view.m_lines.GetAt(i));
-    if (view.m_szPendingLead[0] != '\0' && !lines.empty()) lines.back() += view.m_szPendingLead;
+    for (int i = 0; i < view.m_buffer.LineCount(); ++i) lines.push_back(view.m_buffer.Line(i));
+    if (view.m_buffer.HeldLead() != 0 && !lines.empty()) lines.back() += view.m_buffer.HeldLead();
     return lines;
 }
 
@@ -80,26 +80,19 @@ inline size_t ShownPrefix(const CKestrelView& view, const std::string& sent) {
         if (at == std::string::npos) return std::string::npos;
         length = at + tail.size();
     }
-    if (length > sent.size() || ExpectedLines(std::string_view(sent).substr(0, length), view.m_nMaxLines) != shown)
+    if (length > sent.size() || ExpectedLines(std::string_view(sent).substr(0, length), view.m_buffer.MaxLines()) != shown)
         return std::string::npos;
     return length;
 }
 
-// The buffer's invariants: at most BFYSZ lines, the current line the last one, the cursor
-// within it, no NUL stored, a held byte only a lead byte. Empty when they hold.
+// The buffer's invariants, and the cursor within the current line (these streams end
+// their lines with CR LF). Empty when they hold.
 inline std::string BrokenInvariant(const CKestrelView& view) {
-    const int size = view.m_lines.GetSize();
-    if (size > view.m_nMaxLines) return "more lines than BFYSZ: " + std::to_string(size);
-    if (view.m_bBufferEmpty ? view.m_nCurLine != size : view.m_nCurLine != size - 1)
-        return "current line " + std::to_string(view.m_nCurLine) + " of " + std::to_string(size);
-    if (!view.m_bBufferEmpty) {
-        const size_t length = view.m_lines.GetAt(view.m_nCurLine).size();
-        if (view.m_nCurPos < 0 || static_cast<size_t>(view.m_nCurPos) > length)
-            return "cursor " + std::to_string(view.m_nCurPos) + " outside a line of " + std::to_string(length);
-    }
-    for (int i = 0; i < size; ++i)
-        if (view.m_lines.GetAt(i).find('\0') != std::string::npos) return "NUL in line " + std::to_string(i);
-    const auto held = static_cast<unsigned char>(view.m_szPendingLead[0]);
-    if (held != 0 && (!IsLeadByte(held) || view.m_szPendingLead[1] != '\0')) return "held byte is no lead byte";
+    const CScreenBuffer& buffer = view.m_buffer;
+    if (std::string broken = BrokenInvariant(buffer); !broken.empty()) return broken;
+    if (buffer.IsEmpty()) return {};
+    const size_t length = buffer.Line(buffer.CurLine()).size();
+    if (static_cast<size_t>(buffer.CurPos()) > length)
+        return "cursor " + std::to_string(buffer.CurPos()) + " outside a line of " + std::to_string(length);
     return {};
 }

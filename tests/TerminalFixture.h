@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "BufferSnapshot.h"
 #include "frame/MainFrame.h"
 #include "platform/headless/HeadlessFrame.h"
 #include "terminal/KestrelView.h"
@@ -37,13 +38,7 @@ public:
     void Out(const std::string& bytes) { view->OutputText(bytes.c_str(), static_cast<int>(bytes.size())); }
 
     // The buffer as text: each line in brackets, then the cursor state.
-    std::string Snapshot() const {
-        std::string s;
-        for (int i = 0; i < view->m_lines.GetSize(); ++i) s += "[" + view->m_lines.GetAt(i) + "]";
-        s += " line=" + std::to_string(view->m_nCurLine) + " pos=" + std::to_string(view->m_nCurPos) +
-             " col=" + std::to_string(view->m_nCurCol) + " empty=" + std::to_string(view->m_bBufferEmpty);
-        return s;
-    }
+    std::string Snapshot() const { return BufferSnapshot(view->m_buffer); }
 
     CMainFrame frame{app};
     std::unique_ptr<CKestrelView> view;

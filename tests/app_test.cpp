@@ -275,7 +275,7 @@ TEST_F(StartUpTest, EndRequestWithTheMainWindowUpClosesItAndSaves) {
     LoopbackServer server;
     Machine("[HKEY_LOCAL_MACHINE\\" + kInstances + "X000N00]\n\"IPADR\"=\"127.0.0.1\"\n\"PORT\"=dword:" + Hex(server.Port()) + "\n");
     ASSERT_TRUE(f->app.InitInstance());
-    f->app.GetView()->m_nMaxLines = 777;  // chosen in a dialog during the run
+    f->app.GetView()->m_buffer.SetMaxLines(777);  // chosen in a dialog during the run
     f->app.RequestEnd();
     ASSERT_TRUE(f->platform.Loop().PumpUntil([&] { return f->platform.MainWindow()->IsDestroyed(); }));
     EXPECT_EQ(f->app.ExitInstance(), 0);
@@ -290,7 +290,7 @@ TEST_F(StartUpTest, DisplayLossKeepsTheSettingsAndTheLogOnlyOnceStartUpHasEnded)
     std::snprintf(frame.m_szLogFolder, sizeof frame.m_szLogFolder, "%s", f->dir.Path().c_str());
     frame.OnLogStart();
     f->app.GetView()->OutputText("done\r\nboard> ", 14);
-    f->app.GetView()->m_nMaxLines = 777;
+    f->app.GetView()->m_buffer.SetMaxLines(777);
     f->app.OnDisplayLost();
     EXPECT_EQ(Dword("X000N00", "BFYSZ"), 777);
     std::ifstream log(frame.LogFilePath());
@@ -621,7 +621,7 @@ TEST_F(FrameTest, DestructionHandsTheGeometryAndSettingsBack) {
     view->OnCreate();
     view->CreateTerminalFont();
     view->ResizeFrameToClient(12, 34, 487, 500);
-    view->m_nMaxLines = 777;
+    view->m_buffer.SetMaxLines(777);
     std::snprintf(view->m_szFontFace, sizeof view->m_szFontFace, "MS Gothic");
     view->m_nWindowX = 999;  // the view's own copy is not handed back
     Window().DestroyWindow();

@@ -220,8 +220,8 @@ protected:
     }
     int Greetings() {
         int count = 0;
-        for (int i = 0; i < t.view->m_lines.GetSize(); ++i)
-            if (t.view->m_lines.GetAt(i) == "Kestrel2 board simulator 1.0") ++count;
+        for (int i = 0; i < t.view->m_buffer.LineCount(); ++i)
+            if (t.view->m_buffer.Line(i) == "Kestrel2 board simulator 1.0") ++count;
         return count;
     }
     SimulatorProcess sim;
@@ -246,7 +246,7 @@ TEST_F(BoardReset, ResetReconnectsAndTellsTheCompanionWindows) {
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
     for (unsigned char c : std::string("ver\r")) t.view->OnChar(c, 1, 0);
     EXPECT_TRUE(Loop().PumpUntil([&] {
-        return t.view->m_lines.GetAt(t.view->m_nCurLine - 1) == "Kestrel2 board simulator 1.0 (board 0)";
+        return t.view->m_buffer.Line(t.view->m_buffer.CurLine() - 1) == "Kestrel2 board simulator 1.0 (board 0)";
     }));
     const auto& posted = t.platform.Desktop().Posted();
     ASSERT_EQ(posted.size(), 1u);  // no window titled "Vantage" exists

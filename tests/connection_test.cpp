@@ -25,15 +25,14 @@ TEST_F(ConnectionTest, ConnectsReceivesAndShowsStatus) {
     server.Send("hello\r\nwor");
     server.Send("ld");
     EXPECT_TRUE(ShowsLine(1, "world"));
-    EXPECT_EQ(t.view->m_lines.GetAt(0), "hello");
+    EXPECT_EQ(t.view->m_buffer.Line(0), "hello");
 }
 
-TEST_F(ConnectionTest, NulInsideAChunkEndsIt) {
+TEST_F(ConnectionTest, NulIsDroppedAloneAndTheRestOfTheChunkKept) {
     Connect();
-    server.Send(std::string("AB\0CD", 5));
-    EXPECT_TRUE(ShowsLine(0, "AB"));
-    Loop().PumpIdle();
-    EXPECT_EQ(t.view->m_lines.GetAt(0), "AB");
+    server.Send(std::string("line1\r\nAB\0CD\r\nline3\r\n", 21));
+    EXPECT_TRUE(ShowsLine(2, "line3"));
+    EXPECT_EQ(t.view->m_buffer.Line(1), "ABCD");
 }
 
 TEST_F(ConnectionTest, TypedCharactersLeaveOneTransmissionEach) {
@@ -79,7 +78,7 @@ TEST_F(ConnectionTest, PeerCloseAsksAndNoEndsTheProgram) {
     EXPECT_EQ(boxes[0].type, MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(Status(), "Disconnected");
     EXPECT_TRUE(Loop().PumpUntil([&] { return t.host->IsDestroyed(); }));
-    EXPECT_EQ(t.view->m_lines.GetAt(0), "bye");
+    EXPECT_EQ(t.view->m_buffer.Line(0), "bye");
 }
 
 TEST_F(ConnectionTest, PeerResetAndYesReconnectsOnAFreshLine) {
@@ -314,8 +313,8 @@ protected:
     }
     bool Shows(const std::string& text) {
         return t.platform.Loop().PumpUntil([&] {
-            for (int i = 0; i < t.view->m_lines.GetSize(); ++i)
-                if (t.view->m_lines.GetAt(i) == text) return true;
+            for (int i = 0; i < t.view->m_buffer.LineCount(); ++i)
+                if (t.view->m_buffer.Line(i) == text) return true;
             return false;
         });
     }

@@ -37,7 +37,7 @@ TEST(DisplaySettings, HugeBufferExtentsAreCappedAt32BitPixels) {
     TerminalFixture t(options);
     EXPECT_EQ(t.view->m_sizeTotal, (CSize{INT_MAX, INT_MAX}));
     t.Out("still works\r\n");
-    EXPECT_EQ(t.view->m_lines.GetAt(0), "still works");
+    EXPECT_EQ(t.view->m_buffer.Line(0), "still works");
 }
 
 TEST(DisplaySettings, FontDialogKeepsWholePointsAndRebuildsTheCell) {
@@ -114,10 +114,10 @@ TEST_P(BufferDialog, RefusesInvalidInputOnTheFirstBadField) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "入力が不正です");
         EXPECT_EQ(boxes[0].type, MB_ICONSTOP | MB_OK);
-        EXPECT_EQ(t.view->m_nMaxLines, 500);
+        EXPECT_EQ(t.view->m_buffer.MaxLines(), 500);
     } else {
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(t.view->m_nMaxLines, 600);
+        EXPECT_EQ(t.view->m_buffer.MaxLines(), 600);
         EXPECT_EQ(t.view->m_nColumns, 120);
         EXPECT_EQ(t.view->m_nHistoryMax, 10);
     }
@@ -144,8 +144,8 @@ TEST(DisplaySettings, FewerLinesEmptyTheBufferMoreOrOtherColumnsKeepIt) {
             d.Click(IDOK);
         });
         t.view->ChangeBufferSettings();
-        EXPECT_EQ(t.view->m_bBufferEmpty, c.kept ? 0 : 1) << c.lines << " " << c.columns;
-        EXPECT_EQ(t.view->m_lines.GetSize(), c.kept ? 41 : 0);
+        EXPECT_EQ(t.view->m_buffer.IsEmpty(), !c.kept) << c.lines << " " << c.columns;
+        EXPECT_EQ(t.view->m_buffer.LineCount(), c.kept ? 41 : 0);
         EXPECT_EQ(t.view->m_ptPos.y, c.top * 16);
         EXPECT_EQ(t.view->m_sizeTotal.cy, std::atoi(c.lines) * 16);
     }

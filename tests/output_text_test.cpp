@@ -1,69 +1,20 @@
-// The output interpreter: buffer contents and cursor after each input, and the exact
-// repaint requests.
+// The output interpreter in the view: what reaches the log, the caret, the buffer clear and
+// the exact scroll and repaint requests. The interpretation itself is tested on the buffer
+// alone (screen_buffer_test).
 #include <gtest/gtest.h>
 
 #include "TerminalFixture.h"
 
 namespace {
 
-struct BufferCase {
-    const char* name;
-    std::vector<std::string> chunks;
-    int maxLines;
-    std::string expected;
-};
-
-// L and T: the lead and trail byte of one double-byte character (0x82 0xA0, "あ").
-const BufferCase kBufferCases[] = {
-    {"LineIntoEmptyBuffer", {"abc\r\n"}, 500, "[abc][] line=1 pos=0 col=0 empty=0"},
-    {"LineFeedIntoEmptyBuffer", {"\n"}, 500, "[] line=1 pos=0 col=0 empty=1"},
-    {"ByteAfterLineFeedIntoEmpty", {"\n", "X"}, 500, "[][X] line=1 pos=1 col=1 empty=0"},
-    {"CarriageReturnOverwrites", {"abc\rX"}, 500, "[Xbc] line=0 pos=1 col=1 empty=0"},
-    {"OverwriteAcrossChunks", {"12345", "\r67"}, 500, "[67345] line=0 pos=2 col=2 empty=0"},
-    {"BackspaceSpaceBackspace", {"ab\b \b"}, 500, "[a] line=0 pos=1 col=1 empty=0"},
-    {"TabStoredAtEnd", {"a\tb"}, 500, "[a\tb] line=0 pos=3 col=5 empty=0"},
-    {"BackspaceAfterTab", {"a\tb\b"}, 500, "[a\t] line=0 pos=2 col=4 empty=0"},
-    {"BackspaceOverTabRecomputes", {"a\tb\b\b"}, 500, "[a] line=0 pos=1 col=1 empty=0"},
-    {"TabInsideLineMovesOnly", {"abcdef\r\t"}, 500, "[abcdef] line=0 pos=4 col=4 empty=0"},
-    {"TabInsideShortLineStopsAtEnd", {"ab\r\t"}, 500, "[ab] line=0 pos=2 col=2 empty=0"},
-    {"OverwritingTabKeepsItsCells", {"a\tb\rxy"}, 500, "[xy  b] line=0 pos=2 col=2 empty=0"},
-    {"OverwritingDoubleByteKeepsCells", {"\x82\xa0" "a\rx"}, 500, "[x a] line=0 pos=1 col=1 empty=0"},
-    {"LeadByteHeldAcrossChunks", {"a\x82", "\xa0"}, 500, "[a\x82\xa0] line=0 pos=3 col=3 empty=0"},
-    {"LeadRangeTrailAloneNotHeld", {"a\x82", "\x82"}, 500, "[a\x82\x82] line=0 pos=3 col=3 empty=0"},
-    {"HeldLeadWaitsWhileEmpty", {"\x82"}, 500, " line=0 pos=0 col=0 empty=1"},
-    {"HeldLeadStartsTheLineWhenEmpty", {"\r\n\x82", "\xa0" "ok"}, 500, "[][\x82\xa0ok] line=1 pos=4 col=4 empty=0"},
-    {"HeldLeadInsertedMidLine", {"abc\r\x82", "\r"}, 500, "[\x82" "abc] line=0 pos=0 col=0 empty=0"},
-    {"LineLimitDropsOldest", {"1\n2\n3\n4\n"}, 3, "[3][4][] line=2 pos=4 col=4 empty=0"},
-    {"NulEndsChunk", {std::string("ab\0cd", 5)}, 500, "[ab] line=0 pos=2 col=2 empty=0"},
-    {"TabFirstByteAfterClear", {"\t"}, 500, "[\t] line=0 pos=1 col=4 empty=0"},
-    {"BackspaceAtStartIgnored", {"\b"}, 500, " line=0 pos=0 col=0 empty=1"},
-    {"OnlyControlBytes", {"\r\n\b\t\r\n"}, 500, "[][\t][] line=2 pos=0 col=0 empty=0"},
-    {"LineFeedsIntoFullEmptyBuffer", {"\n\n\n\n"}, 3, "[][] line=2 pos=0 col=0 empty=1"},
-    {"BackspaceInsideDoubleByte", {"\x82\xa0\b"}, 500, "[\x82] line=0 pos=1 col=1 empty=0"},
-};
-
-void PrintTo(const BufferCase& c, std::ostream* os) { *os << c.name; }
-
-class OutputBuffer : public ::testing::TestWithParam<BufferCase> {};
-
-TEST_P(OutputBuffer, LeavesExpectedBuffer) {
-    const BufferCase& c = GetParam();
-    TerminalOptions options;
-    options.lines = c.maxLines;
-    TerminalFixture t(options);
-    for (const std::string& chunk : c.chunks) t.Out(chunk);
-    EXPECT_EQ(t.Snapshot(), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, OutputBuffer, ::testing::ValuesIn(kBufferCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(OutputText, EmptyOrNulFirstChunkChangesAndRepaintsNothing) {
+TEST(OutputText, EmptyOrOnlyNulChunkChangesAndRepaintsNothing) {
     TerminalFixture t;
     t.view->OutputText("abc", 0);
-    t.view->OutputText("\0abc", 4);
+    t.view->OutputText("\0\0\0", 3);
     EXPECT_EQ(t.Snapshot(), " line=0 pos=0 col=0 empty=1");
     EXPECT_TRUE(t.Window().TakeOps().empty());
+    t.view->OutputText("\0abc", 4);  // a leading NUL is dropped alone
+    EXPECT_EQ(t.Snapshot(), "[abc] line=0 pos=3 col=3 empty=0");
 }
 
 TEST(OutputText, NegativeLengthStoresNothingButStillRepaints) {
@@ -101,6 +52,20 @@ TEST(OutputText, CaretAndCompositionWindowFollowTheCursorCell) {
     EXPECT_EQ(t.Window().CompositionPoint(), (CPoint{16, 16}));
 }
 
+TEST(OutputText, CaretMovesWithTheScrolledContents) {
+    TerminalFixture t;
+    for (int i = 0; i < 40; ++i) t.Out("line\r\n");
+    t.Out("ok");
+    t.view->PlaceCaret();
+    ASSERT_EQ(t.Window().Caret().pos, (CPoint{16, 29 * 16}));
+    t.view->OnMouseWheel(0, 120, CPoint{});  // one line up: the caret's line moves down
+    EXPECT_EQ(t.Window().Caret().pos, (CPoint{16, 30 * 16}));
+    t.view->OnVScroll(SB_TOP, 0);  // its line far below the window
+    EXPECT_EQ(t.Window().Caret().pos, (CPoint{16, 40 * 16}));
+    t.view->ScrollToY(11 * 16);
+    EXPECT_EQ(t.Window().Caret().pos, (CPoint{16, 29 * 16}));
+}
+
 TEST(OutputText, ClearBufferEmptiesScrollsHomeAndRepaintsAll) {
     TerminalFixture t;
     for (int i = 0; i < 40; ++i) t.Out("line\r\n");
@@ -135,6 +100,13 @@ const RepaintCase kRepaintCases[] = {
     {"LineFeedsScrollToBottom", Lines(29), -1, "a\r\nb\r\n", {"Scroll(0,-32)", "ScrollPos(V,32)", "Invalidate(0,432,8,480)"}},
     {"OutputWhileScrolledAwayReturns", Lines(40), 0, "z", {"Scroll(0,-176)", "ScrollPos(V,176)", "Invalidate(0,448,8,464)"}},
     {"MidLineEditRepaintsRestOfLine", "abcdef", -1, "\rxy\b", {"Invalidate(0,0,648,16)"}},
+    // After a line feed without carriage return the text starts at column 0 of the new
+    // line, left of the cursor column.
+    {"BareLineFeedRepaintsTheCellsWritten", "Hello world\n", -1, "boot> ", {"Invalidate(0,16,136,32)"}},
+    // "アイウ" then x over the first character: both of its cells.
+    {"OverwrittenDoubleByteRepaintsWholeCells", "\x83\x41\x83\x43\x83\x45\r", -1, "x", {"Invalidate(0,0,16,16)"}},
+    // The row just below the 30 rows in view is not in view: output there scrolls.
+    {"RowBelowTheWindowScrolls", Lines(30), 0, "z", {"Scroll(0,-16)", "ScrollPos(V,16)", "Invalidate(0,448,8,464)"}},
 };
 
 void PrintTo(const RepaintCase& c, std::ostream* os) { *os << c.name; }
@@ -160,11 +132,11 @@ TEST(OutputText, FullBufferAtBottomMovesContentUpAndRepaintsBottomBand) {
     TerminalFixture t(options);
     t.Out(Lines(39));  // the buffer is full: 40 lines, the current one empty
     t.Window().TakeOps();
-    ASSERT_EQ(t.view->m_nCurLine, 39);
+    ASSERT_EQ(t.view->m_buffer.CurLine(), 39);
     t.Out("a\r\nb\r\n");
     EXPECT_EQ(t.Window().TakeOps(),
               (std::vector<std::string>{"Scroll(0,-32)", "ScrollPos(V,160)", "Invalidate(0,432,8,480)"}));
-    EXPECT_EQ(t.view->m_lines.GetSize(), 40);
+    EXPECT_EQ(t.view->m_buffer.LineCount(), 40);
 }
 
 TEST(OutputText, LinesDroppedWhileCurrentLineAdvancedRepaintsAll) {
@@ -186,9 +158,9 @@ TEST(OutputText, DroppingLinesCostsNoCopyOfTheBuffer) {
     std::string chunk;
     for (int i = 0; i < 5000; ++i) chunk += std::to_string(i) + "\r\n";
     for (size_t at = 0; at < chunk.size(); at += 256) t.Out(chunk.substr(at, 256));
-    EXPECT_EQ(t.view->m_lines.GetSize(), 1000);
-    EXPECT_EQ(t.view->m_lines.GetAt(998), "4999");
-    EXPECT_EQ(t.view->m_lines.GetAt(0), "4001");
+    EXPECT_EQ(t.view->m_buffer.LineCount(), 1000);
+    EXPECT_EQ(t.view->m_buffer.Line(998), "4999");
+    EXPECT_EQ(t.view->m_buffer.Line(0), "4001");
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Drawing: the lines in view on the cell grid, the selection in inverse video and the
-// selected text it composes.
+// Drawing: the lines in view on the cell grid and the selection in inverse video.
 #include <gtest/gtest.h>
 
 #include "TerminalFixture.h"
@@ -57,38 +56,6 @@ TEST(Rendering, DoubleByteCharacterCutByTheLeftEdgeStartsWhole) {
     EXPECT_EQ(Paint(t).Texts(), Texts{"16,0:ああ"});
 }
 
-struct SelectionCase {
-    const char* name;
-    CPoint anchor;
-    CPoint end;
-    std::string text;
-};
-
-// Lines: 0 "line0", ..., 5 "fifth line", 6 "sixth", 7 "seventh".
-const SelectionCase kSelections[] = {
-    {"AcrossLines", {2, 5}, {4, 7}, "fth line\r\nsixth\r\nseve"},
-    {"AcrossLinesUpwards", {4, 7}, {2, 5}, "fth line\r\nsixth\r\nseve"},
-    {"WithinOneLine", {1, 6}, {4, 6}, "ixt"},
-    {"StartBeyondTheLineEnd", {30, 5}, {2, 6}, "\r\nsi"},
-    {"EndBeyondTheLineEnd", {3, 6}, {40, 6}, "th"},
-};
-
-class Selection : public ::testing::TestWithParam<SelectionCase> {};
-
-TEST_P(Selection, ComposesTheCopiedText) {
-    TerminalFixture t;
-    t.Out("line0\r\nline1\r\nline2\r\nline3\r\nline4\r\nfifth line\r\nsixth\r\nseventh");
-    t.view->m_ptSelAnchor = GetParam().anchor;
-    t.view->m_ptSelEnd = GetParam().end;
-    Paint(t);
-    EXPECT_EQ(t.view->m_strSelection, GetParam().text);
-}
-
-void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
-
-INSTANTIATE_TEST_SUITE_P(Cases, Selection, ::testing::ValuesIn(kSelections),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 TEST(Rendering, SelectionIsInverseVideoWithOneCellForTheLineBreak) {
     TerminalFixture t;
     t.Out("ab\r\ncd");
@@ -99,20 +66,51 @@ TEST(Rendering, SelectionIsInverseVideoWithOneCellForTheLineBreak) {
     EXPECT_EQ(ops.back(), "Text(0,16,#FFFFFF/#000000,c)");
 }
 
+// The inverse-video texts of a paint.
+Texts Highlighted(const CRecordingDC& dc) {
+    Texts texts;
+    for (const std::string& op : dc.Ops())
+        if (op.rfind("Text(", 0) == 0 && op.find("#FFFFFF/#000000") != std::string::npos) texts.push_back(op);
+    return texts;
+}
+
 TEST(Rendering, SelectionWhoseLinesAreGoneIsLimitedToTheBuffer) {
     TerminalFixture t;
     t.Out("ab\r\ncd\r\nef");
     t.view->m_ptSelAnchor = CPoint{0, 1};
     t.view->m_ptSelEnd = CPoint{2, 2};
-    Paint(t);
+    EXPECT_EQ(t.view->SelectionText(), "cd\r\nef");
     t.view->ClearBuffer();
     t.Out("x");
-    Paint(t);  // the selection's lines no longer exist
-    EXPECT_EQ(t.view->m_strSelection, "cd\r\nef");
+    EXPECT_TRUE(Highlighted(Paint(t)).empty());  // the selection's lines no longer exist
+    EXPECT_EQ(t.view->SelectionText(), "");
     t.view->m_ptSelAnchor = CPoint{0, 0};
     t.view->m_ptSelEnd = CPoint{5, 9};
-    Paint(t);
-    EXPECT_EQ(t.view->m_strSelection, "x");
+    EXPECT_EQ(Highlighted(Paint(t)), Texts{"Text(0,0,#FFFFFF/#000000,x)"});
+    EXPECT_EQ(t.view->SelectionText(), "x");
+}
+
+TEST(Rendering, SelectionDrawsOnlyTheSelectedRowsInView) {
+    TerminalFixture t;
+    for (int i = 0; i < 200; ++i) t.Out("line " + std::to_string(i) + "\r\n");
+    t.Out("end");
+    t.view->m_ptSelAnchor = CPoint{2, 3};
+    t.view->m_ptSelEnd = CPoint{2, 185};  // rows 171 to 200 are in view
+    const Texts highlighted = Highlighted(Paint(t));
+    ASSERT_EQ(highlighted.size(), 15u);
+    EXPECT_EQ(highlighted.front(), "Text(0,2736,#FFFFFF/#000000,line 171 )");
+    EXPECT_EQ(highlighted.back(), "Text(0,2960,#FFFFFF/#000000,li)");
+}
+
+TEST(Rendering, SelectionOnTabLinesCoversTheCellsAsDrawn) {
+    TerminalFixture t;
+    t.Out("a\tb\tc\r\nxy");
+    t.view->m_ptSelAnchor = CPoint{2, 0};  // b, drawn at column 4
+    t.view->m_ptSelEnd = CPoint{3, 0};
+    EXPECT_EQ(Highlighted(Paint(t)), Texts{"Text(32,0,#FFFFFF/#000000,b)"});
+    t.view->m_ptSelAnchor = CPoint{1, 0};  // from the first tab through the line break
+    t.view->m_ptSelEnd = CPoint{1, 1};
+    EXPECT_EQ(Highlighted(Paint(t)), (Texts{"Text(8,0,#FFFFFF/#000000,\tb\tc )", "Text(0,16,#FFFFFF/#000000,x)"}));
 }
 
 TEST(Rendering, BackgroundColourChangesCellsAndSelectionAtOnce) {

@@ -1,7 +1,6 @@
 // Selection with the mouse, the copy and the paste commands.
 #include "ConnectedFixture.h"
 #include "net/SockClient.h"
-#include "platform/headless/RecordingDC.h"
 
 namespace {
 
@@ -9,12 +8,6 @@ using Ops = std::vector<std::string>;
 
 // Client point of cell (column, line) with 8 by 16 cells.
 CPoint At(int column, int line) { return CPoint{column * 8 + 2, line * 16 + 5}; }
-
-void Paint(TerminalFixture& t) {
-    CRecordingDC dc(t.view->GetClientRect());
-    t.view->OnEraseBkgnd(dc);
-    t.view->OnPaint(dc);
-}
 
 TEST(MouseToCell, RunOfLeadRangeBytesDecidesBySize) {
     TerminalFixture t;
@@ -51,9 +44,38 @@ TEST(Selection, DragRepaintsOnlyTheChangedStripsAndCopiesCrLfText) {
     EXPECT_EQ(t.Window().TakeOps(), (Ops{"Invalidate(40,48,98,74)", "Invalidate(0,64,66,90)", "Invalidate(0,80,26,106)"}));
     t.view->OnLButtonUp(0, At(2, 5));
     EXPECT_FALSE(t.Window().HasCapture());
-    Paint(t);
     t.view->CopySelection();
     EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string(" line\r\nfourth\r\nfi"));
+}
+
+TEST(Selection, TabLinesSelectTheCellsOnScreen) {
+    TerminalFixture t;
+    t.Out("a\tb\tc");  // a at column 0, b at 4, c at 8
+    EXPECT_EQ(t.view->MouseToCell(At(8, 0)), (CPoint{4, 0}));  // c can be selected
+    EXPECT_EQ(t.view->MouseToCell(At(6, 0)), (CPoint{3, 0}));  // inside the second tab
+    t.view->OnLButtonDown(0, At(4, 0));
+    t.Window().TakeOps();
+    t.view->OnMouseMove(0, At(5, 0));
+    EXPECT_EQ(t.Window().TakeOps(), (Ops{"Invalidate(32,0,50,26)"}));  // b's cell, not column 2
+    t.view->OnLButtonUp(0, At(5, 0));
+    t.view->CopySelection();
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string("b"));
+}
+
+TEST(Selection, CopiedStrayLeadByteConvertsAloneAndKeepsTheNextByte) {
+    struct Case {
+        const char* output;
+        CPoint end;
+        const char* copied;
+    };
+    for (Case c : {Case{"X\x82\r\nY", CPoint{1, 1}, "X\uFFFD\r\nY"}, Case{"A\x82 BCD", CPoint{6, 0}, "A\uFFFD BCD"}}) {
+        TerminalFixture t;
+        t.Out(c.output);
+        t.view->OnLButtonDown(0, At(0, 0));
+        t.view->OnLButtonUp(0, At(c.end.x, c.end.y));
+        t.view->CopySelection();
+        EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string(c.copied)) << c.output;
+    }
 }
 
 TEST(Selection, PressOnASecondByteAnchorsBeforeTheCharacter) {
@@ -61,8 +83,7 @@ TEST(Selection, PressOnASecondByteAnchorsBeforeTheCharacter) {
     t.Out("ab\x82\xa0" "cd");
     t.view->OnLButtonDown(0, At(3, 0));
     t.view->OnLButtonUp(0, At(5, 0));
-    Paint(t);
-    EXPECT_EQ(t.view->m_strSelection, "\x82\xa0" "c");
+    EXPECT_EQ(t.view->SelectionText(), "\x82\xa0" "c");
 }
 
 TEST(Selection, ClickWithoutDragLeavesTheClipboardAlone) {
@@ -71,7 +92,6 @@ TEST(Selection, ClickWithoutDragLeavesTheClipboardAlone) {
     t.platform.ClipboardText().SetSystemText("before");
     t.view->OnLButtonDown(0, At(1, 0));
     t.view->OnLButtonUp(0, At(1, 0));
-    Paint(t);
     t.view->CopySelection();
     EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string("before"));
 }
@@ -84,7 +104,7 @@ TEST(Selection, NewPressClearsTheOldHighlight) {
     t.Window().TakeOps();
     t.view->OnLButtonDown(0, At(1, 0));
     EXPECT_EQ(t.Window().TakeOps(), Ops{"Invalidate(all)"});
-    EXPECT_EQ(t.view->m_strSelection, "");
+    EXPECT_EQ(t.view->SelectionText(), "");
 }
 
 TEST(Selection, DraggingOutsideScrollsTheView) {
@@ -109,7 +129,6 @@ TEST(Accelerators, CopyTakesItsKeysOnlyWhileTextIsSelected) {
     t.view->OnLButtonDown(0, At(4, 0));
     t.view->OnMouseMove(0, At(7, 0));
     t.view->OnLButtonUp(0, At(7, 0));
-    Paint(t);
     EXPECT_TRUE(t.frame.TranslateAccelerator(57634));
     EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string("def"));
     t.view->OnLButtonDown(0, At(1, 0));  // a click ends the selection

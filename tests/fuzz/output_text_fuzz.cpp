@@ -1,14 +1,17 @@
 // Received bytes of every kind into the output interpreter, in chunks as the socket
-// delivers them, with the buffer's invariants checked after every call and a paint of
-// the view (with a selection that may point past the buffer) after each chunk.
+// delivers them. The screen buffer's invariants and its damage record are checked after
+// every write, the cells and text between two cells are asked for, and the view paints
+// (with a selection that may point past the buffer) and repaints after each chunk.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "BufferInvariants.h"
 #include "TerminalFixture.h"
-#include "platform/Cp932.h"
+#include "platform/CellLayout.h"
 #include "platform/headless/RecordingDC.h"
 
 namespace {
@@ -17,17 +20,43 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-void CheckInvariants(const CKestrelView& v) {
-    const int size = v.m_lines.GetSize();
-    Check(size <= v.m_nMaxLines);
-    if (v.m_bBufferEmpty)
-        Check(v.m_nCurLine == size);
-    else
-        Check(v.m_nCurLine == size - 1);
-    Check(v.m_nCurPos >= 0);
-    for (int i = 0; i < size; ++i) Check(v.m_lines.GetAt(i).find('\0') == std::string::npos);
-    const auto pending = static_cast<unsigned char>(v.m_szPendingLead[0]);
-    Check(pending == 0 || (IsLeadByte(pending) && v.m_szPendingLead[1] == '\0'));
+void CheckDamage(const CDamage& damage, int lineBefore, const CScreenBuffer& buffer) {
+    Check(damage.firstLine == lineBefore);
+    Check(damage.linesDropped >= 0 && damage.linesDropped <= damage.lineFeeds);
+    Check(buffer.CurLine() - damage.firstLine == damage.lineFeeds - damage.linesDropped);
+}
+
+// What each cell of a line shows: the character drawn there and which of its cells it is.
+std::vector<std::pair<char16_t, long long>> Cells(const std::string& line, int tabWidth) {
+    std::vector<CCellPlacement> placed;
+    const long long end = LayOutCells(0, line.data(), static_cast<int>(line.size()), 1, tabWidth, 0,
+                                      [&](const CCellPlacement& cell) { placed.push_back(cell); });
+    std::vector<std::pair<char16_t, long long>> cells;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const long long right = i + 1 < placed.size() ? placed[i + 1].x : end;
+        for (long long x = placed[i].x; x < right; ++x) cells.emplace_back(placed[i].character, x - placed[i].x);
+    }
+    return cells;
+}
+
+// Within one line, every cell whose content changed lies inside the damage.
+void CheckDamageCoversChanges(const CDamage& damage, const std::string& before, const CScreenBuffer& buffer) {
+    if (damage.lineFeeds != 0 || damage.restShifted || buffer.IsEmpty()) return;
+    const auto old = Cells(before, buffer.TabWidth());
+    const auto now = Cells(buffer.Line(buffer.CurLine()), buffer.TabWidth());
+    for (size_t c = 0; c < std::max(old.size(), now.size()); ++c) {
+        const bool same = c < old.size() && c < now.size() && old[c] == now[c];
+        if (!same) Check(damage.minColumn <= static_cast<long long>(c) && static_cast<long long>(c) < damage.maxColumn);
+    }
+}
+
+void CheckCells(const CScreenBuffer& buffer, CPoint a, CPoint b) {
+    const CPoint cell = buffer.CellAt(a.y, a.x);
+    Check(cell.x >= 0 && cell.y == a.y);
+    if (cell.y < buffer.LineCount() && !buffer.IsEmpty())
+        Check(static_cast<size_t>(cell.x) <= buffer.Line(cell.y).size());
+    Check(buffer.Text(a, b).find('\0') == std::string::npos);
+    Check(buffer.Text(a, b) == buffer.Text(b, a));
 }
 
 }  // namespace
@@ -38,22 +67,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.lines = 1 + data[0] % 8;
     options.viewHeight = 16 * (1 + data[1] % 6);
     TerminalFixture t(options);
+    const CScreenBuffer& buffer = t.view->m_buffer;
+    CScreenBuffer alone(options.lines);  // the same bytes into a buffer without a view
     size_t at = 2;
     while (at < size) {
         const uint8_t control = data[at++];
         if (control == 0xFF) {
             t.view->ClearBuffer();
+            alone.Clear();
         } else {
             const size_t length = std::min<size_t>(1 + control % 64, size - at);
-            char chunk[257] = {};  // zero-filled as the socket's receive buffer is
+            char chunk[256];
             std::memcpy(chunk, data + at, length);
             at += length;
+            const int lineBefore = alone.CurLine();
+            const std::string before = alone.IsEmpty() ? std::string() : alone.Line(lineBefore);
+            const CDamage damage = alone.Write(chunk, static_cast<int>(length));
+            CheckDamage(damage, lineBefore, alone);
+            CheckDamageCoversChanges(damage, before, alone);
             t.view->OutputText(chunk, static_cast<int>(length));
-            CheckInvariants(*t.view);
+            Check(BrokenInvariant(buffer).empty());
+            Check(BufferSnapshot(buffer) == BufferSnapshot(alone));
         }
         if (at + 2 <= size) {
             t.view->m_ptSelAnchor = CPoint{data[at] % 16, data[at] / 16};
             t.view->m_ptSelEnd = CPoint{data[at + 1] % 16, data[at + 1] / 16};
+            CheckCells(buffer, t.view->m_ptSelAnchor, t.view->m_ptSelEnd);
         }
         CRecordingDC dc(t.view->GetClientRect());
         t.view->OnEraseBkgnd(dc);

@@ -11,8 +11,6 @@ constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kBs = 0x08;
 constexpr unsigned char kDel = 0x7F;
 
-bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
 bool IsPrintable(unsigned char b) { return (b >= 0x20 && b < kDel) || b >= 0x80; }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// Cost of one paint of the terminal view on the headless backend, 30 rows in view at the
+// end of a 100,000-line buffer, without a selection and with every line selected. The
+// draw calls of one paint are reported as a counter: a paint draws what is in view, so
+// both figures must not depend on the size of the selection.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "TerminalFixture.h"
+
+namespace {
+
+// Counts the text drawn and does nothing else, so the figure is the view's own cost.
+class CCountingDC : public CDC {
+public:
+    explicit CCountingDC(const CRect& clip) : m_clip(clip) {}
+    CRect GetClipBox() const override { return m_clip; }
+    void SetWindowOrg(CPoint) override {}
+    void FillSolidRect(const CRect&, COLORREF) override {}
+    COLORREF SetBkColor(COLORREF colour) override { return colour; }
+    COLORREF SetTextColor(COLORREF colour) override { return colour; }
+    const IFont* SelectFont(const IFont* font) override { return font; }
+    void TextOutCells(int, int, const char*, int, int, int, int) override { ++m_nCalls; }
+    long long Calls() const { return m_nCalls; }
+
+private:
+    CRect m_clip;
+    long long m_nCalls = 0;
+};
+
+constexpr int kLines = 100000;
+
+void BM_Paint(benchmark::State& state) {
+    TerminalOptions options;
+    options.lines = kLines + 1;
+    TerminalFixture t(options);
+    std::string text;
+    for (int i = 0; i < kLines; ++i) text += "line " + std::to_string(i) + " of the board's output\r\n";
+    for (size_t at = 0; at < text.size(); at += 256) t.Out(text.substr(at, 256));
+    t.Window().TakeOps();
+    const int selected = static_cast<int>(state.range(0));
+    t.view->m_ptSelAnchor = CPoint{0, kLines - selected};
+    t.view->m_ptSelEnd = CPoint{0, kLines};
+    const CRect client = t.view->GetClientRect();
+    long long calls = 0;
+    for (auto _ : state) {
+        CCountingDC dc(client);
+        t.view->OnEraseBkgnd(dc);
+        t.view->OnPaint(dc);
+        calls += dc.Calls();
+    }
+    state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_Paint)->Arg(0)->Arg(kLines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
