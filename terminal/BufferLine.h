@@ -1,9 +1,11 @@
-// One line of the screen buffer. A record rather than a bare string, so that what a line
-// will carry besides its bytes (when it began, its kind, colour runs) has its own place.
+// One line of the screen buffer: its bytes and the styles the board gave them.
 #pragma once
 
 #include <string>
 
+#include "terminal/StyleRuns.h"
+
 struct CBufferLine {
-    std::string text;  // the bytes as received, code page 932; never a NUL
+    std::string text;   // the bytes as received without the sequences, code page 932; never a NUL
+    CStyleRuns styles;  // colours and attributes; none for plain text
 };

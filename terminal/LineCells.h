@@ -3,8 +3,13 @@
 // tab width, counted from the start of the line.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <string_view>
+
+// A column or count of cells as the int the cursor and the damage record hold.
+inline int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
 // The next tab stop after `column`. Columns can lie left of the line's start while the
 // cursor is driven there by backspaces; the stops continue there too.

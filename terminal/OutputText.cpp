@@ -7,14 +7,6 @@
 #include "frame/MainFrame.h"
 #include "terminal/KestrelView.h"
 
-namespace {
-
-int ClampToInt(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
-}
-
-}  // namespace
-
 int CKestrelView::ComputeColumn(const std::string& line, int count) const { return m_buffer.ComputeColumn(line, count); }
 
 void CKestrelView::OnLineCompleted(const std::string& line) {

@@ -6,42 +6,7 @@
 #include <cstring>
 
 #include "platform/Cp932.h"
-
-namespace {
-
-// The bytes the interpreter acts on (a NUL is dropped); every other byte is stored. One
-// comparison for the bytes of text, which are all above them.
-constexpr unsigned kControlMask = 1u << '\0' | 1u << '\b' | 1u << '\t' | 1u << '\n' | 1u << '\r';
-bool IsControl(char b) {
-    const auto u = static_cast<unsigned char>(b);
-    return u <= '\r' && (kControlMask >> u & 1u) != 0;
-}
-
-// The first byte from `at` on that the interpreter acts on, or `length`. Eight bytes at a
-// time are tested for a value below 0x0E (every control byte is), so a run of text costs
-// a fraction of a test per byte.
-int FindControl(const char* bytes, int at, int length) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    while (length - at >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + at, sizeof word);
-        if (((word - kOnes * '\x0e') & ~word & kHighBits) == 0) {
-            at += 8;
-            continue;
-        }
-        // A byte below 0x0E among these eight: look at them one by one.
-        for (const int end = at + 8; at < end; ++at)
-            if (IsControl(bytes[at])) return at;
-    }
-    for (; at < length; ++at)
-        if (IsControl(bytes[at])) return at;
-    return length;
-}
-
-int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
-
-}  // namespace
+#include "terminal/ControlBytes.h"
 
 CScreenBuffer::CScreenBuffer(int maxLines, int tabWidth) : m_nMaxLines(std::max(maxLines, 1)), m_nTabWidth(tabWidth) {}
 
@@ -53,6 +18,15 @@ CDamage CScreenBuffer::Write(const char* bytes, int length) {
     m_damage = CDamage{m_nCurLine, 0, 0, m_nCurCol, m_nCurCol, false};
     if (HoldsNoData(bytes, length)) return m_damage;
     if (m_chHeld != 0) StoreHeldLead();
+    if (m_bInterpret)
+        InterpretSequences(bytes, length);
+    else
+        InterpretControls(bytes, length);
+    MarkChangedCells(false);
+    return m_damage;
+}
+
+void CScreenBuffer::InterpretControls(const char* bytes, int length) {
     // Tests in the order of how often the bytes come (a jump table mispredicts on the mix
     // of text and control bytes).
     for (int i = 0; i < length;) {
@@ -71,13 +45,33 @@ CDamage CScreenBuffer::Write(const char* bytes, int length) {
             Backspace();
         ++i;  // a NUL is dropped alone
     }
-    MarkChangedCells(false);
-    return m_damage;
+}
+
+void CScreenBuffer::SetInterpretSequences(bool on) {
+    if (on == m_bInterpret) return;
+    m_bInterpret = on;
+    m_parser.Reset();
+    m_style = CCellStyle();
+    m_bInsertMode = false;
+    // The cursor goes where the next byte would have gone: past a line's end, to its end.
+    if (m_bEmpty) {
+        m_nCurPos = m_nCurCol = 0;
+        return;
+    }
+    const std::string& line = Line(m_nCurLine);
+    m_nCurPos = std::min(m_nCurPos, static_cast<int>(line.size()));
+    m_nCurCol = ClampToInt(Column(line, static_cast<size_t>(m_nCurPos)));
+    m_bCursorMoved = false;
 }
 
 void CScreenBuffer::StoreHeldLead() {
     const char lead = m_chHeld;
     m_chHeld = 0;
+    // A line editor's text overwrites; only the bare interpreter inserts.
+    if (m_bInterpret) {
+        StoreAtCursor(&lead, 1);
+        return;
+    }
     // In the empty buffer the held byte starts the current line like any stored byte:
     // dropping it would lose the first character of a session or of the text after a clear.
     if (m_bEmpty) StartLine();
@@ -85,6 +79,9 @@ void CScreenBuffer::StoreHeldLead() {
     const size_t at = std::min(line.size(), static_cast<size_t>(m_nCurPos));
     BeforeEdit(line, at);
     line.insert(at, 1, lead);
+    CStyleRuns& styles = CurrentStyles();
+    styles.Insert(at, 1);
+    styles.Set(at, at + 1, line.size(), m_style);
     if (at + 1 < line.size()) m_damage.restShifted = true;
     ++m_nCurPos;
     ++m_nCurCol;
@@ -128,6 +125,7 @@ void CScreenBuffer::Backspace() {
     m_nWidest = std::max(m_nWidest, line.size());
     if (line[at] == '\t') m_bErasedTab = true;
     line.erase(at, 1);
+    CurrentStyles().Erase(at, 1);
     if (at < line.size()) m_damage.restShifted = true;
     Changed(at, at);
 }
@@ -149,16 +147,22 @@ void CScreenBuffer::Tab() {
 }
 
 int CScreenBuffer::StoreRun(const char* bytes, int at, int length) {
-    const int end = FindControl(bytes, at + 1, length);
+    const int end = m_bInterpret ? FindControl<true>(bytes, at + 1, length) : FindControl<false>(bytes, at + 1, length);
+    const auto put = [this](const char* from, size_t count) {
+        if (m_bInterpret)
+            StoreAtCursor(from, count);
+        else
+            Store(from, count);
+    };
     // A lead byte that ends the chunk waits for its trail byte in the next chunk; a trail
     // byte in the lead range (the second byte of a character) is stored at once.
     const bool leadLast = end == length && IsLeadByte(static_cast<unsigned char>(bytes[end - 1]));
-    Store(bytes + at, static_cast<size_t>(end - at - (leadLast ? 1 : 0)));
+    put(bytes + at, static_cast<size_t>(end - at - (leadLast ? 1 : 0)));
     if (leadLast) {
         if (StartsCharacterAtCursor())
             m_chHeld = bytes[end - 1];
         else
-            Store(bytes + end - 1, 1);
+            put(bytes + end - 1, 1);
     }
     return end;
 }
@@ -188,8 +192,10 @@ void CScreenBuffer::Store(const char* bytes, size_t count) {
     }
     if (i < count) {
         // At or past the end: the rest is appended in one step.
+        const size_t appendedAt = line.size();
         line.append(bytes + i, count - i);
         changedEnd = line.size();
+        CurrentStyles().Set(appendedAt, changedEnd, changedEnd, m_style);
         m_nCurPos += static_cast<int>(count - i);
         m_nCurCol += static_cast<int>(count - i);
     }
@@ -211,17 +217,20 @@ size_t CScreenBuffer::Overwrite(std::string& line, char byte) {
         const bool pairedOn = erased == 2 && IsLeadByte(static_cast<unsigned char>(line[at + 1]));
         const char bytes[] = {byte, ' '};
         line.replace(at, erased, bytes, 2);
+        if (erased == 1) CurrentStyles().Insert(at + 1, 1);
         end = std::min(line.size(), at + (pairedOn ? 3 : 2));
     } else if (replaced == '\t') {
         // The spaces keep the tab's cells filled.
         const int spaces = ClampToInt(NextTabStop(m_nCurCol, m_nTabWidth) - m_nCurCol - 1);
         line.replace(at, 1, 1 + static_cast<size_t>(spaces), ' ');
         line[at] = byte;
+        CurrentStyles().Insert(at + 1, static_cast<size_t>(spaces));
         end = at + 1 + static_cast<size_t>(spaces);
         m_damage.restShifted = true;
     } else {
         line[at] = byte;
     }
+    CurrentStyles().Set(at, at + 1, line.size(), m_style);
     ++m_nCurPos;
     ++m_nCurCol;
     return end;

@@ -1,8 +1,10 @@
 // The screen buffer and its output interpreter: the lines received (at most the line
 // limit, oldest first), the cursor, a lead byte held back from the end of a chunk, and
 // the interpretation of carriage return, line feed, backspace and tab with Shift_JIS
-// double-byte characters kept whole. It knows no window: a write returns what changed,
-// and completed lines go to a sink.
+// double-byte characters kept whole. With escape sequences interpreted it also keeps the
+// colours of the text and edits the line as a board's line editor means it (cursor moves,
+// erases, backspace as a move); every other sequence is consumed unseen. It knows no
+// window: a write returns what changed, and completed lines go to a sink.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 
 #include "platform/Types.h"
 #include "terminal/BufferDamage.h"
+#include "terminal/CellStyle.h"
+#include "terminal/EscapeParser.h"
 #include "terminal/LineBuffer.h"
 #include "terminal/LineCells.h"
 #include "terminal/LineSink.h"
@@ -20,6 +24,10 @@ public:
     explicit CScreenBuffer(int maxLines, int tabWidth = 4);
 
     void SetLineSink(ILineSink* sink) { m_pSink = sink; }
+    // On: escape sequences are interpreted. Off (as built): every byte other than the four
+    // control bytes is stored and drawn in its cell, ESC included.
+    void SetInterpretSequences(bool on);
+    bool InterpretsSequences() const { return m_bInterpret; }
 
     // Interprets `length` received bytes. A NUL byte is dropped alone; bytes that are all NUL
     // (or none) change nothing, a held lead byte included.
@@ -34,6 +42,7 @@ public:
     int TabWidth() const { return m_nTabWidth; }
     int LineCount() const { return m_lines.GetSize(); }
     const std::string& Line(int index) const { return m_lines.GetAt(index).text; }
+    const CStyleRuns& Styles(int index) const { return m_lines.GetAt(index).styles; }
     // The line the cursor is on: the last line, or one past it while the buffer is empty.
     int CurLine() const { return m_nCurLine; }
     // Byte offset where the next byte is written; it can lie past the line's end.
@@ -45,6 +54,8 @@ public:
     bool IsEmpty() const { return m_bEmpty; }
     // The lead byte waiting for its trail byte from the next chunk, or 0.
     char HeldLead() const { return m_chHeld; }
+    // Sequences and control bytes consumed without an effect since the buffer was made.
+    long long IgnoredSequences() const { return m_nIgnored; }
 
     // The display width in cells of the first `count` bytes of `line`.
     int ComputeColumn(const std::string& line, int count) const;
@@ -60,6 +71,9 @@ public:
 
 private:
     std::string& CurrentText() { return m_lines.ElementAt(m_nCurLine).text; }
+    CStyleRuns& CurrentStyles() { return m_lines.ElementAt(m_nCurLine).styles; }
+    // Every byte but the four control bytes (and NUL) is stored.
+    void InterpretControls(const char* bytes, int length);
     // The handlers, one per kind of byte.
     void StoreHeldLead();
     void CarriageReturn();
@@ -68,6 +82,34 @@ private:
     void Tab();
     // A run of stored bytes from bytes[at] up to the next control byte; returns its end.
     int StoreRun(const char* bytes, int at, int length);
+
+    // Escape sequences interpreted (ScreenSequences.cpp): the bytes outside a sequence, the
+    // bytes of one, a control byte, and the control sequences acted on.
+    void InterpretSequences(const char* bytes, int length);
+    int ContinueSequence(const char* bytes, int at, int length);
+    void SequenceControl(char b);
+    void ControlSequence();
+    void SetModes(bool on);
+    // The cursor is a cell column; its byte offset follows when a byte is written.
+    void MoveToColumn(long long column);
+    void TabInterpreted();
+    // Stores bytes at the cursor's column: pads the line up to it, splits a character it
+    // lies inside, and in insert mode makes room first.
+    void StoreAtCursor(const char* bytes, size_t count);
+    void PrepareWrite();
+    // The byte offset where column `column` starts; a double-byte character or a tab that
+    // holds it becomes spaces first. The line's length past its end.
+    size_t SplitAtColumn(long long column);
+    long long LineWidth();
+    // Line edits at the cursor (EL, ICH, DCH, ECH).
+    void EraseInLine(int mode);
+    void InsertBlanks(long long count);
+    void DeleteCharacters(long long count);
+    void EraseCharacters(long long count);
+    // Replaces the bytes [from, to) with `cells` spaces in the default style.
+    void ReplaceWithBlanks(size_t from, size_t to, long long cells);
+    // The rest of the current line moved or went from column `column` on.
+    void RestChanged(long long column);
 
     // Writes bytes at the cursor: over the line's bytes, then past its end.
     void Store(const char* bytes, size_t count);
@@ -102,6 +144,12 @@ private:
     int m_nMaxLines;
     const int m_nTabWidth;
     ILineSink* m_pSink = nullptr;
+    bool m_bInterpret = false;
+    CEscapeParser m_parser;
+    CCellStyle m_style;           // the style text is written in
+    bool m_bInsertMode = false;   // IRM: written text pushes the rest of the line right
+    bool m_bCursorMoved = false;  // the cursor's byte offset is to be found from its column
+    long long m_nIgnored = 0;
     CColumnCache m_columns;  // cell columns in the current line
     int m_nTabsInLine = 0;   // tabs stored in the current line (some may be gone since)
     // The write under way: its damage, the bytes of the current line it changed (none while

@@ -1,0 +1,159 @@
+#include "terminal/EscapeParser.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kSub = 0x1A;
+constexpr unsigned char kBel = 0x07;
+constexpr unsigned char kDel = 0x7F;
+
+}  // namespace
+
+CEscapeParser::EStep CEscapeParser::Feed(unsigned char b) {
+    if (b == kCan || b == kSub) {
+        m_state = EState::Ground;
+        return EStep::Ignored;
+    }
+    if (b == kEsc) {
+        if (m_state == EState::String) {
+            m_state = EState::StringEscape;
+            return EStep::Pending;
+        }
+        // The unfinished sequence ends here and a new one begins.
+        m_state = EState::Escape;
+        return EStep::Ignored;
+    }
+    switch (m_state) {
+    case EState::Escape:
+    case EState::EscapeIntermediate:
+        return InEscape(b);
+    case EState::Csi:
+    case EState::CsiIntermediate:
+    case EState::CsiIgnore:
+        return InCsi(b);
+    case EState::String:
+    case EState::StringEscape:
+        return InString(b);
+    case EState::Ground:
+        break;
+    }
+    return EStep::Reprocess;
+}
+
+CEscapeParser::EStep CEscapeParser::InEscape(unsigned char b) {
+    if (b < 0x20) return EStep::Execute;
+    if (b == kDel) return EStep::Pending;
+    // A byte above 0x7F ends the sequence and is text again (here: Shift_JIS).
+    if (b > kDel) {
+        m_state = EState::Ground;
+        return EStep::Reprocess;
+    }
+    if (b <= 0x2F) {
+        m_state = EState::EscapeIntermediate;
+        return EStep::Pending;
+    }
+    if (m_state == EState::Escape) {
+        switch (b) {
+        case '[':
+            StartCsi();
+            return EStep::Pending;
+        case ']':  // OSC
+        case 'P':  // DCS
+        case 'X':  // SOS
+        case '^':  // PM
+        case '_':  // APC
+            m_state = EState::String;
+            return EStep::Pending;
+        default:
+            break;
+        }
+    }
+    m_state = EState::Ground;
+    return EStep::Ignored;
+}
+
+void CEscapeParser::StartCsi() {
+    m_state = EState::Csi;
+    m_bPrivate = false;
+    m_bParamStarted = false;
+    m_nParams = 0;
+    m_subParams = 0;
+    m_params[0] = -1;
+}
+
+void CEscapeParser::NextParam(bool sub) {
+    m_bParamStarted = true;
+    if (m_nParams >= kMaxParams) return;
+    if (sub) m_subParams |= 1u << m_nParams;
+    ++m_nParams;
+    if (m_nParams < kMaxParams) m_params[m_nParams] = -1;
+}
+
+CEscapeParser::EStep CEscapeParser::InCsi(unsigned char b) {
+    if (b < 0x20) return EStep::Execute;
+    if (b == kDel) return EStep::Pending;
+    if (b > kDel) {
+        m_state = EState::Ground;
+        return EStep::Reprocess;
+    }
+    if (b >= 0x40) {
+        const bool malformed = m_state == EState::CsiIgnore;
+        m_state = EState::Ground;
+        if (malformed) return EStep::Ignored;
+        // m_nParams counted the separators; the number after the last one counts too.
+        if (m_bParamStarted && m_nParams < kMaxParams) ++m_nParams;
+        m_chFinal = static_cast<char>(b);
+        return EStep::Csi;
+    }
+    if (b <= 0x2F) {
+        if (m_state == EState::Csi) m_state = EState::CsiIntermediate;
+        m_bPrivate = true;
+        return EStep::Pending;
+    }
+    // 0x30-0x3F: numbers, separators and private markers, none after an intermediate.
+    if (m_state != EState::Csi) {
+        m_state = EState::CsiIgnore;
+        return EStep::Pending;
+    }
+    if (b <= '9') {
+        m_bParamStarted = true;
+        if (m_nParams < kMaxParams) {
+            int& value = m_params[m_nParams];
+            value = std::min(std::max(value, 0) * 10 + (b - '0'), kMaxValue);
+        }
+    } else if (b == ';' || b == ':') {
+        NextParam(b == ':');
+    } else if (m_bParamStarted) {
+        // A private marker after the numbers.
+        m_state = EState::CsiIgnore;
+    } else {
+        m_bPrivate = true;
+    }
+    return EStep::Pending;
+}
+
+CEscapeParser::EStep CEscapeParser::InString(unsigned char b) {
+    if (m_state == EState::StringEscape) {
+        if (b == '\\') {
+            m_state = EState::Ground;
+            return EStep::Ignored;
+        }
+        // The ESC broke the string off and starts a sequence of its own.
+        m_state = EState::Escape;
+        return EStep::Reprocess;
+    }
+    if (b == kBel) {
+        m_state = EState::Ground;
+        return EStep::Ignored;
+    }
+    // A control string holds no line end: one that does was broken (a stray ESC ] from a
+    // noisy line), and the board's lines after it are shown rather than swallowed.
+    if (b == '\n') {
+        m_state = EState::Ground;
+        return EStep::Reprocess;
+    }
+    return EStep::Pending;
+}

@@ -1,0 +1,57 @@
+#include "terminal/StyleRuns.h"
+
+#include <algorithm>
+
+namespace {
+
+const CCellStyle kDefaultStyle{};
+
+}  // namespace
+
+const CCellStyle& CStyleRuns::At(size_t offset) const {
+    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), offset,
+                                        [](size_t at, const CStyleRun& run) { return at < run.begin; });
+    return after == m_runs.begin() ? kDefaultStyle : (after - 1)->style;
+}
+
+void CStyleRuns::Split(size_t begin, size_t end, size_t size, const CCellStyle& style) {
+    if (begin >= end) return;
+    const CCellStyle after = At(end);
+    auto by = [](const CStyleRun& run, size_t at) { return run.begin < at; };
+    const auto first = std::lower_bound(m_runs.begin(), m_runs.end(), begin, by);
+    auto last = first;
+    while (last != m_runs.end() && last->begin <= end) ++last;
+    const auto at = m_runs.erase(first, last);
+    const CCellStyle& before = at == m_runs.begin() ? kDefaultStyle : (at - 1)->style;
+    std::vector<CStyleRun> added;
+    if (before != style) added.push_back(CStyleRun{begin, style});
+    if (end < size && after != style) added.push_back(CStyleRun{end, after});
+    m_runs.insert(at, added.begin(), added.end());
+}
+
+void CStyleRuns::Insert(size_t at, size_t count) {
+    for (CStyleRun& run : m_runs)
+        if (run.begin >= at) run.begin += count;
+}
+
+void CStyleRuns::Erase(size_t at, size_t count) {
+    if (m_runs.empty()) return;
+    for (CStyleRun& run : m_runs) {
+        if (run.begin > at + count)
+            run.begin -= count;
+        else if (run.begin > at)
+            run.begin = at;
+    }
+    Normalize();
+}
+
+void CStyleRuns::Normalize() {
+    std::vector<CStyleRun> kept;
+    for (const CStyleRun& run : m_runs) {
+        // Of runs that start at one byte, the last holds.
+        if (!kept.empty() && kept.back().begin == run.begin) kept.pop_back();
+        const CCellStyle& before = kept.empty() ? kDefaultStyle : kept.back().style;
+        if (run.style != before) kept.push_back(run);
+    }
+    m_runs.swap(kept);
+}
