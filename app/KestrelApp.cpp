@@ -161,6 +161,7 @@ int CKestrelApp::MessageBox(const std::string& text, UINT type) const {
 }
 
 void CKestrelApp::OnAppAbout() {
-    CAboutDlg dlg(Platform().Dialogs(), Resources());
+    const CKestrelView* view = m_pMainFrame ? m_pMainFrame->GetActiveView() : nullptr;
+    CAboutDlg dlg(Platform().Dialogs(), Resources(), view ? view->m_buffer.IgnoredSequences() : 0);
     dlg.DoModal();
 }

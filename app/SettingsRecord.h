@@ -39,4 +39,6 @@ struct CSettingsRecord {
     int m_nLoad = 0;                           // LOAD
     int m_bKeepAlive = 1;                      // KeepAlive
     int m_nKeepAliveInterval = 1000;           // KeepAliveInterval
+    int m_bEscapeSequences = 1;                // ESCSEQ
+    int m_bLogRaw = 0;                         // LOGRAW
 };

@@ -20,6 +20,7 @@ public:
     COLORREF SetBkColor(COLORREF colour) override { return colour; }
     COLORREF SetTextColor(COLORREF colour) override { return colour; }
     const IFont* SelectFont(const IFont* font) override { return font; }
+    void SetTextAttributes(unsigned) override {}
     void TextOutCells(int, int, const char*, int, int, int, int) override { ++m_nCalls; }
     long long Calls() const { return m_nCalls; }
 

@@ -35,6 +35,8 @@ enum : UINT {
     ID_LATTICE = 32814,
     ID_KEEPALIVE = 32816,
     ID_STOWAGE = 32817,
+    ID_ESCAPE_SEQUENCES = 32818,
+    ID_LOG_RAW = 32819,
     ID_EDIT_UNDO = 57643,
     ID_EDIT_CUT = 57635,
     ID_EDIT_COPY = 57634,
@@ -117,6 +119,7 @@ void CMainFrame::OnCommand(UINT id) {
     case ID_LOG_STOP: OnLogStop(); return;
     case ID_LOG_CLEAR: OnLogClear(); return;
     case ID_LOG_FOLDER: OnLogFolder(); return;
+    case ID_LOG_RAW: ToggleLogRaw(); return;
     case ID_CONNECT: OnCmdConnect(); return;
     case ID_DISCONNECT: OnCmdDisconnect(); return;
     case ID_DOWNLOAD: OnDownload(); return;
@@ -138,6 +141,7 @@ void CMainFrame::OnCommand(UINT id) {
     case ID_KEEPALIVE: view->OnCmdKeepAlive(); break;
     case ID_LATTICE: view->OnCmdTConnect(); break;
     case ID_STOWAGE: view->OnCmdStowage(); break;
+    case ID_ESCAPE_SEQUENCES: view->m_buffer.SetInterpretSequences(!view->m_buffer.InterpretsSequences()); break;
     default: break;
     }
 }
@@ -152,6 +156,13 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     case ID_LOG_START: ui.SetCheck(m_bLogging == 1); return true;
     case ID_LOG_STOP: ui.SetCheck(m_bLogging == 0); return true;
     case ID_LOG_FOLDER: ui.Enable(m_bLogging == 0); return true;
+    case ID_LOG_RAW:
+        ui.Enable(m_bLogging == 0);
+        ui.SetCheck(m_app.m_settings.m_bLogRaw != 0);
+        return true;
+    case ID_ESCAPE_SEQUENCES:
+        ui.SetCheck(m_pActiveView && m_pActiveView->m_buffer.InterpretsSequences());
+        return true;
     case ID_DOWNLOAD: ui.Enable(m_bEnableDownload == 1); return true;
     case ID_LATTICE: ui.Enable(m_bEnableLattice == 1); return true;
     case ID_STOWAGE: ui.Enable(m_bEnableStowage == 1); return true;

@@ -51,8 +51,12 @@ public:
     void OnLogStop();
     void OnLogClear();
     void OnLogFolder();
-    // A completed line of the terminal, written to the open log with its line end.
+    // A completed line of the terminal, written to the open log with its line end, unless
+    // the log takes the raw bytes.
     void WriteLogLine(const std::string& line);
+    // Bytes as received, written to the open log when it takes the raw bytes (LOGRAW).
+    void WriteLogBytes(const char* bytes, int length);
+    void ToggleLogRaw();
     // The log file's path: the folder (the working folder when it did not fit in
     // m_szLogFolder) and "Kestrel2(INSTANCEKEY).log".
     std::string LogFilePath() const;

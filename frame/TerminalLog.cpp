@@ -57,8 +57,18 @@ void CMainFrame::FitLogPane() {
         port->FitPaneToTexts(kLogPane, {LoadString(102), kLogPaneTexts[0], kLogPaneTexts[1]});
 }
 
+void CMainFrame::WriteLogBytes(const char* bytes, int length) {
+    if (!m_pLogFile || m_app.m_settings.m_bLogRaw == 0 || length <= 0) return;
+    std::fwrite(bytes, 1, static_cast<size_t>(length), m_pLogFile);
+}
+
+void CMainFrame::ToggleLogRaw() {
+    // Not while logging: the file would change its form in the middle of a line.
+    if (m_bLogging == 0) m_app.m_settings.m_bLogRaw = m_app.m_settings.m_bLogRaw == 0 ? 1 : 0;
+}
+
 void CMainFrame::WriteLogLine(const std::string& line) {
-    if (!m_pLogFile) return;
+    if (!m_pLogFile || m_app.m_settings.m_bLogRaw != 0) return;
     // The file's line end is CR LF whatever the platform's text mode does.
     std::fwrite(line.data(), 1, line.size(), m_pLogFile);
     std::fwrite("\r\n", 1, 2, m_pLogFile);
@@ -74,7 +84,8 @@ void CMainFrame::OnLogStart() {
 void CMainFrame::OnLogStop() {
     CKestrelView* view = GetActiveView();
     if (!view || m_bLogging == 0) return;
-    if (!view->m_buffer.IsEmpty()) {
+    // The raw bytes are in the file already.
+    if (!view->m_buffer.IsEmpty() && m_app.m_settings.m_bLogRaw == 0) {
         const std::string& line = view->m_buffer.Line(view->m_buffer.CurLine());
         std::fwrite(line.data(), 1, line.size(), m_pLogFile);
     }

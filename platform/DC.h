@@ -17,6 +17,9 @@ public:
     virtual COLORREF SetBkColor(COLORREF colour) = 0;
     virtual COLORREF SetTextColor(COLORREF colour) = 0;
     virtual const IFont* SelectFont(const IFont* font) = 0;
+    // How the text drawn next looks besides its colours; none until set.
+    enum : unsigned { kTextBold = 1, kTextItalic = 2, kTextUnderline = 4 };
+    virtual void SetTextAttributes(unsigned attributes) = 0;
 
     // Draws code page 932 bytes at logical point (x, y) on the character grid: each
     // single-byte character takes one cell of cellWidth pixels, a double-byte character

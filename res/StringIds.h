@@ -18,6 +18,7 @@ constexpr unsigned IDS_ENTER_INTERVAL = 114;
 constexpr unsigned IDS_KEEPALIVE_CAPTION = 115;
 constexpr unsigned IDS_ROOT_FOLDER_TITLE = 116;
 constexpr unsigned IDS_NO_DOWNLOAD = 117;
+constexpr unsigned IDS_IGNORED_SEQUENCES = 118;
 constexpr unsigned IDS_DOCUMENT = 128;
 constexpr unsigned IDS_HISTORY_CAPTION = 133;
 constexpr unsigned IDS_BOARD_ITEM = 134;

@@ -46,6 +46,7 @@ CKestrelView::CKestrelView(CKestrelApp& app, const CSettingsRecord& settings)
     CopyText(m_szFontFace, settings.m_szFontFace);
     CopyText(m_szTcIPAddress, settings.m_szTcIPAddress);
     m_buffer.SetLineSink(this);
+    m_buffer.SetInterpretSequences(settings.m_bEscapeSequences != 0);
 }
 
 CKestrelView::~CKestrelView() = default;

@@ -170,9 +170,10 @@ private:
     // Scrolls so that the current line is the last whole row; returns the change.
     long long ScrollCurrentLineToBottom();
     // Draws the bytes [from, to) of line `index` that cover the columns firstCol to
-    // lastCol, and one cell for the line break after them when `lineBreak` is set.
+    // lastCol, and one cell for the line break after them when `lineBreak` is set; in
+    // inverse video when `selected`.
     void DrawLineCells(CDC& dc, int index, long long firstCol, long long lastCol, size_t from = 0,
-                       size_t to = std::string::npos, bool lineBreak = false);
+                       size_t to = std::string::npos, bool lineBreak = false, bool selected = false);
     // Draws the selected cells of the lines first to last inverted.
     void PaintSelection(CDC& dc, int first, int last, long long firstCol, long long lastCol);
     // Repaints the cells between two ends of the selection.

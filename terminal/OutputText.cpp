@@ -17,6 +17,7 @@ void CKestrelView::OutputText(const char* text, int length) {
     // A chunk without a byte to interpret repaints nothing. (A negative length still
     // repaints the cursor's cell, as every other call does.)
     if (length >= 0 && CScreenBuffer::HoldsNoData(text, length)) return;
+    if (m_pFrame && m_pFrame->m_bLogging == 1) m_pFrame->WriteLogBytes(text, length);
     RepaintAfterOutput(m_buffer.Write(text, length));
 }
 

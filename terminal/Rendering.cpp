@@ -1,7 +1,9 @@
-// Drawing the screen buffer on the cell grid in the terminal font and its two colours,
-// with the selection in inverse video. A paint draws only the rows in view, whatever the
-// size of the buffer or of the selection.
+// Drawing the screen buffer on the cell grid in the terminal font and its two colours, or
+// in the colours and attributes the board gave the text, with the selection in inverse
+// video. A paint draws only the rows in view, whatever the size of the buffer or of the
+// selection.
 #include <algorithm>
+#include <utility>
 
 #include "terminal/KestrelView.h"
 
@@ -12,8 +14,17 @@ BOOL CKestrelView::OnEraseBkgnd(CDC& dc) {
     return TRUE;
 }
 
+namespace {
+
+unsigned TextAttributes(const CCellStyle& style) {
+    return (style.flags & CCellStyle::kBold ? CDC::kTextBold : 0u) | (style.flags & CCellStyle::kItalic ? CDC::kTextItalic : 0u) |
+           (style.flags & CCellStyle::kUnderline ? CDC::kTextUnderline : 0u);
+}
+
+}  // namespace
+
 void CKestrelView::DrawLineCells(CDC& dc, int index, long long firstCol, long long lastCol, size_t from, size_t to,
-                                 bool lineBreak) {
+                                 bool lineBreak, bool selected) {
     const int w = m_tm.tmAveCharWidth;
     const int h = m_tm.tmHeight;
     const int tabWidth = m_buffer.TabWidth();
@@ -36,8 +47,37 @@ void CKestrelView::DrawLineCells(CDC& dc, int index, long long firstCol, long lo
         text = withBreak;
     }
     if (text.empty()) return;
-    dc.TextOutCells(static_cast<int>(w * column), h * index, text.data(), static_cast<int>(text.size()), w,
-                    tabWidth * w, 0);
+    const CStyleRuns& styles = m_buffer.Styles(index);
+    if (styles.Empty()) {
+        dc.TextOutCells(static_cast<int>(w * column), h * index, text.data(), static_cast<int>(text.size()), w,
+                        tabWidth * w, 0);
+        return;
+    }
+    // Each run of one style in its colours (swapped where selected); the line break's cell
+    // in the terminal's own.
+    const COLORREF text0 = dc.SetTextColor(m_crText);
+    const COLORREF back0 = dc.SetBkColor(m_crBack);
+    const auto& runs = styles.Runs();
+    auto run = std::upper_bound(runs.begin(), runs.end(), begin, [](size_t at, const CStyleRun& r) { return at < r.begin; });
+    for (size_t at = begin; at < begin + text.size();) {
+        const bool pastEnd = at >= end;
+        const CCellStyle style = pastEnd || run == runs.begin() ? CCellStyle() : (run - 1)->style;
+        const size_t pieceEnd = pastEnd ? begin + text.size() : std::min(end, run == runs.end() ? end : run->begin);
+        if (!pastEnd && run != runs.end()) ++run;
+        CCellColours colours = ResolveColours(style, m_crText, m_crBack);
+        if (selected) std::swap(colours.text, colours.back);
+        dc.SetTextColor(colours.text);
+        dc.SetBkColor(colours.back);
+        dc.SetTextAttributes(TextAttributes(style));
+        const std::string_view piece = text.substr(at - begin, pieceEnd - at);
+        dc.TextOutCells(static_cast<int>(w * column), h * index, piece.data(), static_cast<int>(piece.size()), w,
+                        tabWidth * w, 0);
+        column = ColumnAfter(piece, column, tabWidth);
+        at = pieceEnd;
+    }
+    dc.SetTextAttributes(0);
+    dc.SetTextColor(text0);
+    dc.SetBkColor(back0);
 }
 
 void CKestrelView::OnPaint(CDC& dc) {
@@ -67,6 +107,6 @@ void CKestrelView::PaintSelection(CDC& dc, int first, int last, long long firstC
     for (int i = std::max(first, start.y); i <= std::min(last, end.y); ++i) {
         const size_t from = i == start.y ? static_cast<size_t>(start.x) : 0;
         const size_t to = i == end.y ? static_cast<size_t>(end.x) : std::string::npos;
-        DrawLineCells(dc, i, firstCol, lastCol, from, to, i != end.y);
+        DrawLineCells(dc, i, firstCol, lastCol, from, to, i != end.y, true);
     }
 }

@@ -80,6 +80,7 @@ void CKestrelView::OnDestroy() {
     app.m_crBack = m_crBack;
     app.m_nColumns = m_nColumns;
     app.m_nMaxLines = m_buffer.MaxLines();
+    app.m_bEscapeSequences = m_buffer.InterpretsSequences() ? 1 : 0;
     app.m_nHistoryMax = m_nHistoryMax;
     app.m_nTcPort = m_nTcPort;
     app.m_nTcChannel = m_nTcChannel;

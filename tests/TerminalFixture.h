@@ -17,6 +17,8 @@ struct TerminalOptions {
     int lines = 500;
     int viewWidth = 664;  // the view's window, scroll bars included
     int viewHeight = 480;
+    // The bare interpreter unless a test asks for escape sequences.
+    bool escapeSequences = false;
 };
 
 class TerminalFixture : public AppFixture {
@@ -24,6 +26,7 @@ public:
     explicit TerminalFixture(TerminalOptions options = {}) {
         app.m_settings.m_nColumns = options.columns;
         app.m_settings.m_nMaxLines = options.lines;
+        app.m_settings.m_bEscapeSequences = options.escapeSequences ? 1 : 0;
         view = std::make_unique<CKestrelView>(app);
         frame.SetActiveView(view.get());
         view->SetParentFrame(&frame);

@@ -145,6 +145,7 @@ TEST_P(TemplateTest, EveryControlByIdWithItsKindStateAndText) {
         case KCT_COMBOBOX: EXPECT_NE(dynamic_cast<QComboBox*>(item), nullptr); break;
         case KCT_IPADDRESS: EXPECT_NE(dynamic_cast<CIpAddressEdit*>(item), nullptr); break;
         case KCT_UPDOWN: EXPECT_NE(dynamic_cast<CUpDownControl*>(item), nullptr); break;
+        case KCT_STATIC: EXPECT_NE(dynamic_cast<QLabel*>(item), nullptr); break;
         default: ADD_FAILURE() << "unexpected control type " << c.type;
         }
         if (c.type == KCT_EDIT || c.type == KCT_BUTTON || c.type == KCT_DEFBUTTON || c.type == KCT_CHECKBOX) {

@@ -47,7 +47,14 @@ void CRecordingDC::TextOutCells(int x, int y, const char* text, int length, int 
                                 int tabOrigin) {
     const std::string utf8 = Utf8FromCp932(std::string_view(text, static_cast<size_t>(length)));
     const std::string pos = std::to_string(x) + "," + std::to_string(y);
-    m_ops.push_back("Text(" + pos + "," + Colour(m_text) + "/" + Colour(m_bk) + "," + utf8 + ")");
+    std::string attributes;
+    if (m_attributes != 0) {
+        attributes = "+";
+        if (m_attributes & kTextBold) attributes += 'b';
+        if (m_attributes & kTextItalic) attributes += 'i';
+        if (m_attributes & kTextUnderline) attributes += 'u';
+    }
+    m_ops.push_back("Text(" + pos + "," + Colour(m_text) + "/" + Colour(m_bk) + attributes + "," + utf8 + ")");
     m_texts.push_back(pos + ":" + utf8);
     LayOutCells(x, text, length, cellWidth, tabStop, tabOrigin, [&](const CCellPlacement& cell) {
         if (cell.cells == 0) return;

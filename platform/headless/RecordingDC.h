@@ -1,5 +1,6 @@
 // A device context that records what is drawn, in logical coordinates, as lines of text:
-// "Fill(l,t,r,b,#RRGGBB)" and "Text(x,y,#fg/#bg,bytes)" (bytes as UTF-8 for readability).
+// "Fill(l,t,r,b,#RRGGBB)" and "Text(x,y,#fg/#bg,bytes)" (bytes as UTF-8 for readability;
+// text with attributes "Text(x,y,#fg/#bg+biu,bytes)": bold, italic, underline).
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ public:
     COLORREF SetBkColor(COLORREF colour) override;
     COLORREF SetTextColor(COLORREF colour) override;
     const IFont* SelectFont(const IFont* font) override;
+    void SetTextAttributes(unsigned attributes) override { m_attributes = attributes; }
     void TextOutCells(int x, int y, const char* text, int length, int cellWidth, int tabStop,
                       int tabOrigin) override;
 
@@ -32,6 +34,7 @@ private:
     COLORREF m_bk = 0xFFFFFF;
     COLORREF m_text = 0;
     const IFont* m_font = nullptr;
+    unsigned m_attributes = 0;
     std::vector<std::string> m_ops;
     std::vector<std::string> m_texts;
     std::vector<std::string> m_cells;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/Cp932.h"
+#include "platform/DC.h"
 
 namespace {
 
@@ -72,6 +73,18 @@ CQtFont::CQtFont(const LOGFONTA& lf) {
     // advance of one half-width character.
     m_tm.tmAveCharWidth = std::max(1, static_cast<int>(std::ceil(metrics.horizontalAdvance(QLatin1Char('M')))));
     m_tm.tmMaxCharWidth = static_cast<int>(std::ceil(metrics.maxWidth()));
+}
+
+const CQtFont::CFace& CQtFont::Variant(unsigned attributes) const {
+    const unsigned index = attributes & (CDC::kTextBold | CDC::kTextItalic);
+    std::optional<CFace>& face = m_variants[index];
+    if (!face) {
+        QFont font = m_font;
+        if (index & CDC::kTextBold) font.setBold(true);
+        if (index & CDC::kTextItalic) font.setItalic(true);
+        face = CFace{font, QRawFont::fromFont(font)};
+    }
+    return *face;
 }
 
 std::vector<LOGFONTA> CQtFontSystem::EnumFontFamilies(const LOGFONTA& match) const {

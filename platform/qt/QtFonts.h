@@ -5,6 +5,8 @@
 
 #include <QFont>
 #include <QRawFont>
+#include <array>
+#include <optional>
 
 #include "platform/Font.h"
 
@@ -14,11 +16,22 @@ public:
     TEXTMETRICA GetTextMetrics() const override { return m_tm; }
     const QFont& Font() const { return m_font; }
     const QRawFont& RawFont() const { return m_raw; }
+    // The bold and italic faces (CDC::kTextBold, kTextItalic), made when first asked for. A
+    // family without such a face gives its regular one: the painter imitates it then.
+    const QFont& Font(unsigned attributes) const { return Variant(attributes).font; }
+    const QRawFont& RawFont(unsigned attributes) const { return Variant(attributes).raw; }
 
 private:
+    struct CFace {
+        QFont font;
+        QRawFont raw;
+    };
+    const CFace& Variant(unsigned attributes) const;
+
     QFont m_font;
     QRawFont m_raw;
     TEXTMETRICA m_tm;
+    mutable std::array<std::optional<CFace>, 4> m_variants;
 };
 
 class CQtFontSystem : public IFontSystem {

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <vector>
 
@@ -105,11 +106,19 @@ void CQtPainterDC::TextOutCells(int x, int y, const char* text, int length, int 
     if (chars.isEmpty()) return;
 
     m_painter.setPen(ToQColor(m_text));
-    const QRawFont& raw = font->RawFont();
+    const QRawFont& raw = font->RawFont(m_attributes);
+    const QFont& face = font->Font(m_attributes);
+    if (m_attributes & kTextUnderline) {
+        const qreal thickness = std::max<qreal>(1, raw.lineThickness());
+        m_painter.fillRect(QRectF(static_cast<qreal>(static_cast<long long>(x) - m_origin.x),
+                                  baseline + std::max<qreal>(1, raw.underlinePosition()), static_cast<qreal>(right - x),
+                                  thickness),
+                           ToQColor(m_text));
+    }
     QList<quint32> glyphs = raw.glyphIndexesForString(chars);
     QList<quint32> present;
     QList<QPointF> placed;
-    m_painter.setFont(font->Font());
+    m_painter.setFont(face);
     for (qsizetype i = 0; i < chars.size() && i < glyphs.size(); ++i) {
         const CPlaced& p = placements[static_cast<size_t>(i)];
         const QPointF at(p.cell.left(), baseline);
@@ -117,7 +126,7 @@ void CQtPainterDC::TextOutCells(int x, int y, const char* text, int length, int 
             present.append(glyphs[i]);
             placed.append(at);
         } else if (IsControl(p.character)) {
-            DrawCaretNotation(m_painter, font->Font(), p.cell, baseline, p.character);
+            DrawCaretNotation(m_painter, face, p.cell, baseline, p.character);
         } else if (!chars[i].isSpace()) {
             // Not in this font: Qt's fallback draws it, kept to its own cells.
             m_painter.save();
@@ -131,5 +140,14 @@ void CQtPainterDC::TextOutCells(int x, int y, const char* text, int length, int 
     run.setRawFont(raw);
     run.setGlyphIndexes(present);
     run.setPositions(placed);
+    // A family without a bold or an italic face: bold as the glyphs drawn twice a pixel
+    // apart, italic as the upright glyphs slanted about the baseline.
+    const bool imitateItalic = (m_attributes & kTextItalic) && raw.style() == QFont::StyleNormal;
+    if (imitateItalic) {
+        m_painter.save();
+        m_painter.setTransform(QTransform().translate(0, baseline).shear(-0.2, 0).translate(0, -baseline), true);
+    }
     m_painter.drawGlyphRun(QPointF(0, 0), run);
+    if ((m_attributes & kTextBold) && raw.weight() < QFont::DemiBold) m_painter.drawGlyphRun(QPointF(1, 0), run);
+    if (imitateItalic) m_painter.restore();
 }

@@ -18,6 +18,7 @@ public:
     COLORREF SetBkColor(COLORREF colour) override;
     COLORREF SetTextColor(COLORREF colour) override;
     const IFont* SelectFont(const IFont* font) override;
+    void SetTextAttributes(unsigned attributes) override { m_attributes = attributes; }
     void TextOutCells(int x, int y, const char* text, int length, int cellWidth, int tabStop,
                       int tabOrigin) override;
 
@@ -28,4 +29,5 @@ private:
     COLORREF m_bk = 0xFFFFFF;
     COLORREF m_text = 0;
     const IFont* m_font = nullptr;
+    unsigned m_attributes = 0;
 };
