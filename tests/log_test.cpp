@@ -36,6 +36,7 @@ constexpr UINT kStart = 32777;
 constexpr UINT kStop = 32778;
 constexpr UINT kClear = 32779;
 constexpr UINT kFolder = 32812;
+constexpr UINT kRawBytes = 32819;
 
 TEST_F(LogTest, CompletedLinesEndInCrLfAndTheUnfinishedLineHasNone) {
     Command(kStart);
@@ -55,6 +56,28 @@ TEST_F(LogTest, RestartInTheMiddleOfALineWritesItsStartTwiceAndRunsAppend) {
     t.Out("tial\r\n");
     Command(kStop);
     EXPECT_EQ(Content(), "parpartial\r\n");
+}
+
+TEST_F(LogTest, WithEscapeSequencesTheLogHoldsTheTextWithoutThem) {
+    t.view->m_buffer.SetInterpretSequences(true);
+    Command(kStart);
+    t.Out("\x1b[32m[  OK  ]\x1b[0m boot\x1b]0;title\x07\r\nab\x1b[1mc\bC");
+    Command(kStop);
+    EXPECT_EQ(Content(), "[  OK  ] boot\r\nabC");
+}
+
+TEST_F(LogTest, RawOptionLogsTheBytesAsReceivedAndIsFixedWhileLogging) {
+    t.view->m_buffer.SetInterpretSequences(true);
+    Command(kRawBytes);
+    ASSERT_EQ(t.app.m_settings.m_bLogRaw, 1);
+    Command(kStart);
+    Command(kRawBytes);  // no change while the log is written
+    EXPECT_EQ(t.app.m_settings.m_bLogRaw, 1);
+    const std::string received("\x1b[31mred\x1b[0m\r\nab\0\x82", 18);
+    t.view->OutputText(received.data(), static_cast<int>(received.size()));
+    t.Out("\xa0\n");
+    Command(kStop);  // the unfinished line is in the file already
+    EXPECT_EQ(Content(), received + "\xa0\n");
 }
 
 TEST_F(LogTest, LineFeedsAfterABufferClearWriteNothing) {

@@ -85,6 +85,7 @@ struct RepaintCase {
     int scrollTo;       // -1: leave the scroll position as the setup left it
     std::string input;
     std::vector<std::string> ops;
+    bool escapeSequences = false;
 };
 
 std::string Lines(int count) {
@@ -107,6 +108,13 @@ const RepaintCase kRepaintCases[] = {
     {"OverwrittenDoubleByteRepaintsWholeCells", "\x83\x41\x83\x43\x83\x45\r", -1, "x", {"Invalidate(0,0,16,16)"}},
     // The row just below the 30 rows in view is not in view: output there scrolls.
     {"RowBelowTheWindowScrolls", Lines(30), 0, "z", {"Scroll(0,-16)", "ScrollPos(V,16)", "Invalidate(0,448,8,464)"}},
+    // With escape sequences: a colour change repaints the cells written, a cursor move none,
+    // an erase or a delete the rest of the line.
+    {"ColouredOverwriteRepaintsTheCellsWritten", "abc", -1, "\r\x1b[31mab", {"Invalidate(0,0,24,16)"}, true},
+    {"CursorMoveRepaintsNoCell", "abcdef", -1, "\x1b[3D", {"Invalidate(48,0,48,16)"}, true},
+    {"EraseToTheEndRepaintsTheRest", "abcdef", -1, "\x1b[3D\x1b[K", {"Invalidate(24,0,648,16)"}, true},
+    {"DeleteRepaintsTheRest", "abcdef", -1, "\r\x1b[2P", {"Invalidate(0,0,648,16)"}, true},
+    {"EraseToTheCursorRepaintsItsCells", "abcdef", -1, "\x1b[3D\x1b[1K", {"Invalidate(0,0,48,16)"}, true},
 };
 
 void PrintTo(const RepaintCase& c, std::ostream* os) { *os << c.name; }
@@ -115,7 +123,9 @@ class OutputRepaint : public ::testing::TestWithParam<RepaintCase> {};
 
 TEST_P(OutputRepaint, RequestsExactAreas) {
     const RepaintCase& c = GetParam();
-    TerminalFixture t;
+    TerminalOptions options;
+    options.escapeSequences = c.escapeSequences;
+    TerminalFixture t(options);
     t.Out(c.setup);
     if (c.scrollTo >= 0) t.view->ScrollToY(c.scrollTo);
     t.Window().TakeOps();

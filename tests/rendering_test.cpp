@@ -56,6 +56,32 @@ TEST(Rendering, DoubleByteCharacterCutByTheLeftEdgeStartsWhole) {
     EXPECT_EQ(Paint(t).Texts(), Texts{"16,0:ああ"});
 }
 
+TEST(Rendering, ColouredRunsAreDrawnInTheirColoursAndAttributes) {
+    TerminalOptions options;
+    options.escapeSequences = true;
+    TerminalFixture t(options);
+    // Red, then bold on blue, then faint (half way to the background), then inverse.
+    t.Out("a\x1b[31mbc\x1b[1;44md\x1b[0;2me\x1b[0;7mf\x1b[0;4mg\x1b[m\r\nplain");
+    const Texts ops = Paint(t).Ops();
+    EXPECT_EQ(ops, (Texts{"Fill(0,0,648,480,#FFFFFF)", "Text(0,0,#000000/#FFFFFF,a)", "Text(8,0,#CD0000/#FFFFFF,bc)",
+                          "Text(24,0,#CD0000/#0000EE+b,d)", "Text(32,0,#7F7F7F/#FFFFFF,e)", "Text(40,0,#FFFFFF/#000000,f)",
+                          "Text(48,0,#000000/#FFFFFF+u,g)", "Text(0,16,#000000/#FFFFFF,plain)"}));
+}
+
+TEST(Rendering, SelectionInvertsEachColouredRun) {
+    TerminalOptions options;
+    options.escapeSequences = true;
+    TerminalFixture t(options);
+    t.Out("ab\x1b[32mcd\x1b[7mef\r\nx");
+    t.view->m_ptSelAnchor = CPoint{1, 0};
+    t.view->m_ptSelEnd = CPoint{0, 1};
+    const Texts ops = Paint(t).Ops();
+    // After the line's own drawing: b, then cd and ef in their colours swapped, then the
+    // line break's cell in the terminal's own colours swapped.
+    EXPECT_EQ(Texts(ops.end() - 4, ops.end()), (Texts{"Text(8,0,#FFFFFF/#000000,b)", "Text(16,0,#FFFFFF/#00CD00,cd)",
+                                                      "Text(32,0,#00CD00/#FFFFFF,ef)", "Text(48,0,#FFFFFF/#000000, )"}));
+}
+
 TEST(Rendering, SelectionIsInverseVideoWithOneCellForTheLineBreak) {
     TerminalFixture t;
     t.Out("ab\r\ncd");
