@@ -1,7 +1,9 @@
 // Received bytes of every kind into the output interpreter, in chunks as the socket
-// delivers them. The screen buffer's invariants and its damage record are checked after
-// every write, the cells and text between two cells are asked for, and the view paints
-// (with a selection that may point past the buffer) and repaints after each chunk.
+// delivers them, with escape sequences interpreted or not (the first byte chooses; a
+// control byte 0xFE switches). The screen buffer's invariants and its damage record are
+// checked after every write, the cells and text between two cells are asked for, and the
+// view paints (with a selection that may point past the buffer) and repaints after each
+// chunk.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,24 +28,37 @@ void CheckDamage(const CDamage& damage, int lineBefore, const CScreenBuffer& buf
     Check(buffer.CurLine() - damage.firstLine == damage.lineFeeds - damage.linesDropped);
 }
 
-// What each cell of a line shows: the character drawn there and which of its cells it is.
-std::vector<std::pair<char16_t, long long>> Cells(const std::string& line, int tabWidth) {
-    std::vector<CCellPlacement> placed;
+// What each cell of a line shows: the character drawn there, which of its cells it is and
+// its style.
+struct CCellSeen {
+    char16_t character;
+    long long part;
+    CCellStyle style;
+    bool operator==(const CCellSeen& o) const { return character == o.character && part == o.part && style == o.style; }
+};
+
+std::vector<CCellSeen> Cells(const std::string& line, const CStyleRuns& styles, int tabWidth) {
+    std::vector<std::pair<CCellPlacement, size_t>> placed;
+    size_t offset = 0;
     const long long end = LayOutCells(0, line.data(), static_cast<int>(line.size()), 1, tabWidth, 0,
-                                      [&](const CCellPlacement& cell) { placed.push_back(cell); });
-    std::vector<std::pair<char16_t, long long>> cells;
+                                      [&](const CCellPlacement& cell) {
+                                          placed.emplace_back(cell, offset);
+                                          offset += cell.cells == 2 ? 2 : 1;
+                                      });
+    std::vector<CCellSeen> cells;
     for (size_t i = 0; i < placed.size(); ++i) {
-        const long long right = i + 1 < placed.size() ? placed[i + 1].x : end;
-        for (long long x = placed[i].x; x < right; ++x) cells.emplace_back(placed[i].character, x - placed[i].x);
+        const CCellPlacement& p = placed[i].first;
+        const long long right = i + 1 < placed.size() ? placed[i + 1].first.x : end;
+        for (long long x = p.x; x < right; ++x) cells.push_back(CCellSeen{p.character, x - p.x, styles.At(placed[i].second)});
     }
     return cells;
 }
 
 // Within one line, every cell whose content changed lies inside the damage.
-void CheckDamageCoversChanges(const CDamage& damage, const std::string& before, const CScreenBuffer& buffer) {
+void CheckDamageCoversChanges(const CDamage& damage, const CBufferLine& before, const CScreenBuffer& buffer) {
     if (damage.lineFeeds != 0 || damage.restShifted || buffer.IsEmpty()) return;
-    const auto old = Cells(before, buffer.TabWidth());
-    const auto now = Cells(buffer.Line(buffer.CurLine()), buffer.TabWidth());
+    const auto old = Cells(before.text, before.styles, buffer.TabWidth());
+    const auto now = Cells(buffer.Line(buffer.CurLine()), buffer.Styles(buffer.CurLine()), buffer.TabWidth());
     for (size_t c = 0; c < std::max(old.size(), now.size()); ++c) {
         const bool same = c < old.size() && c < now.size() && old[c] == now[c];
         if (!same) Check(damage.minColumn <= static_cast<long long>(c) && static_cast<long long>(c) < damage.maxColumn);
@@ -65,29 +80,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     TerminalOptions options;
     options.lines = 1 + data[0] % 8;
+    options.escapeSequences = (data[0] & 0x80) != 0;
     options.viewHeight = 16 * (1 + data[1] % 6);
     TerminalFixture t(options);
     const CScreenBuffer& buffer = t.view->m_buffer;
     CScreenBuffer alone(options.lines);  // the same bytes into a buffer without a view
+    alone.SetInterpretSequences(options.escapeSequences);
     size_t at = 2;
     while (at < size) {
         const uint8_t control = data[at++];
         if (control == 0xFF) {
             t.view->ClearBuffer();
             alone.Clear();
+        } else if (control == 0xFE) {
+            const bool on = !alone.InterpretsSequences();
+            t.view->m_buffer.SetInterpretSequences(on);
+            alone.SetInterpretSequences(on);
         } else {
             const size_t length = std::min<size_t>(1 + control % 64, size - at);
             char chunk[256];
             std::memcpy(chunk, data + at, length);
             at += length;
             const int lineBefore = alone.CurLine();
-            const std::string before = alone.IsEmpty() ? std::string() : alone.Line(lineBefore);
+            const CBufferLine before =
+                alone.IsEmpty() ? CBufferLine() : CBufferLine{alone.Line(lineBefore), alone.Styles(lineBefore)};
             const CDamage damage = alone.Write(chunk, static_cast<int>(length));
             CheckDamage(damage, lineBefore, alone);
             CheckDamageCoversChanges(damage, before, alone);
             t.view->OutputText(chunk, static_cast<int>(length));
             Check(BrokenInvariant(buffer).empty());
             Check(BufferSnapshot(buffer) == BufferSnapshot(alone));
+            Check(StylesSnapshot(buffer) == StylesSnapshot(alone));
         }
         if (at + 2 <= size) {
             t.view->m_ptSelAnchor = CPoint{data[at] % 16, data[at] / 16};
