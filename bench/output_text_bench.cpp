@@ -1,6 +1,7 @@
 // Throughput of the output interpreter on the headless backend, in 256-byte chunks as the
-// socket delivers them, for four kinds of output and two buffer sizes. Dropping the oldest
-// line must cost the same at a million lines as at 500.
+// socket delivers them, for four kinds of output and two buffer sizes, with the bare
+// interpreter; then with escape sequences interpreted, plain lines and a coloured boot log.
+// Dropping the oldest line must cost the same at a million lines as at 500.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -40,9 +41,23 @@ std::string TabsAndBackspaces(size_t bytes) {
     return out;
 }
 
-void Feed(benchmark::State& state, const std::string& data) {
+// A service manager's boot log: "[  OK  ]" in green, the unit's name in bold, about one
+// sequence every 16 bytes.
+std::string ColouredLines(size_t bytes) {
+    std::string out;
+    for (int n = 0; out.size() < bytes; ++n) {
+        const bool failed = n % 17 == 0;
+        out += failed ? "[\x1b[0;1;31mFAILED\x1b[0m] Failed to start " : "[\x1b[0;32m  OK  \x1b[0m] Started ";
+        out += "\x1b[0;1;39mboard service number " + std::to_string(n) + "\x1b[0m";
+        out += " - \x1b[38;5;244mcolour run of the boot log\x1b[39m.\r\n";
+    }
+    return out;
+}
+
+void Feed(benchmark::State& state, const std::string& data, bool escapeSequences = false) {
     TerminalOptions options;
     options.lines = static_cast<int>(state.range(0));
+    options.escapeSequences = escapeSequences;
     TerminalFixture t(options);
     // Fill the buffer first, so that every line feed drops the oldest line.
     const std::string fill = AsciiLines(static_cast<size_t>(options.lines + 10) * 80);
@@ -66,11 +81,15 @@ void BM_AsciiLines(benchmark::State& state) { Feed(state, AsciiLines(1 << 20)); 
 void BM_ShiftJisLines(benchmark::State& state) { Feed(state, SjisLines(1 << 20)); }
 void BM_EndlessLine(benchmark::State& state) { Feed(state, EndlessLine(1 << 20)); }
 void BM_TabsAndBackspaces(benchmark::State& state) { Feed(state, TabsAndBackspaces(1 << 20)); }
+void BM_AsciiLinesWithSequences(benchmark::State& state) { Feed(state, AsciiLines(1 << 20), true); }
+void BM_ColouredLines(benchmark::State& state) { Feed(state, ColouredLines(1 << 20), true); }
 
 BENCHMARK(BM_AsciiLines)->Arg(500)->Arg(1000000);
 BENCHMARK(BM_ShiftJisLines)->Arg(500)->Arg(1000000);
 BENCHMARK(BM_EndlessLine)->Arg(500)->Arg(1000000);
 BENCHMARK(BM_TabsAndBackspaces)->Arg(500)->Arg(1000000);
+BENCHMARK(BM_AsciiLinesWithSequences)->Arg(500)->Arg(1000000);
+BENCHMARK(BM_ColouredLines)->Arg(500)->Arg(1000000);
 
 }  // namespace
 

@@ -12,17 +12,20 @@ void CLineBuffer::Grow() {
 void CLineBuffer::AddEmpty() {
     if (static_cast<size_t>(m_nCount) == m_slots.size()) Grow();
     CBufferLine& slot = m_slots[Slot(m_nCount)];
-    slot = std::move(m_spare);
+    slot.text = std::move(m_spare.text);
     slot.text.clear();
+    slot.styles.Swap(m_spare.styles);
     slot.styles.Clear();
-    m_spare = CBufferLine();
     ++m_nCount;
 }
 
 void CLineBuffer::RemoveFirst() {
     if (m_nCount == 0) return;
-    m_spare = std::move(m_slots[m_nHead]);
-    m_slots[m_nHead] = CBufferLine();
+    // The slot left behind keeps no text; slots outside the ring are never read.
+    CBufferLine& first = m_slots[m_nHead];
+    m_spare.text = std::move(first.text);
+    first.text.clear();
+    m_spare.styles.Swap(first.styles);
     m_nHead = (m_nHead + 1) & (m_slots.size() - 1);
     --m_nCount;
 }

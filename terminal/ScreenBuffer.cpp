@@ -32,7 +32,7 @@ void CScreenBuffer::InterpretControls(const char* bytes, int length) {
     for (int i = 0; i < length;) {
         const char b = bytes[i];
         if (!IsControl(b)) {
-            i = StoreRun(bytes, i, length);
+            i = StoreRun<false>(bytes, i, length);
             continue;
         }
         if (b == '\n')
@@ -111,7 +111,8 @@ void CScreenBuffer::LineFeed() {
 
 void CScreenBuffer::Backspace() {
     if (m_nCurPos <= 0 || m_bEmpty) return;
-    std::string& line = CurrentText();
+    CBufferLine& current = m_lines.ElementAt(m_nCurLine);
+    std::string& line = current.text;
     const bool wasTab = !line.empty() && line.back() == '\t';
     --m_nCurPos;
     m_nCurCol = wasTab ? ComputeColumn(line, m_nCurPos) : m_nCurCol - 1;
@@ -125,7 +126,7 @@ void CScreenBuffer::Backspace() {
     m_nWidest = std::max(m_nWidest, line.size());
     if (line[at] == '\t') m_bErasedTab = true;
     line.erase(at, 1);
-    CurrentStyles().Erase(at, 1);
+    current.styles.Erase(at, 1);
     if (at < line.size()) m_damage.restShifted = true;
     Changed(at, at);
 }
@@ -146,10 +147,11 @@ void CScreenBuffer::Tab() {
     ++m_nTabsInLine;
 }
 
+template <bool kSequences>
 int CScreenBuffer::StoreRun(const char* bytes, int at, int length) {
-    const int end = m_bInterpret ? FindControl<true>(bytes, at + 1, length) : FindControl<false>(bytes, at + 1, length);
+    const int end = FindControl<kSequences>(bytes, at + 1, length);
     const auto put = [this](const char* from, size_t count) {
-        if (m_bInterpret)
+        if constexpr (kSequences)
             StoreAtCursor(from, count);
         else
             Store(from, count);
@@ -167,6 +169,8 @@ int CScreenBuffer::StoreRun(const char* bytes, int at, int length) {
     return end;
 }
 
+template int CScreenBuffer::StoreRun<true>(const char* bytes, int at, int length);
+
 bool CScreenBuffer::StartsCharacterAtCursor() const {
     if (m_bEmpty) return true;
     const std::string& line = Line(m_nCurLine);
@@ -179,31 +183,7 @@ void CScreenBuffer::StartLine() {
     ResetColumns();
 }
 
-void CScreenBuffer::Store(const char* bytes, size_t count) {
-    if (count == 0) return;
-    if (m_bEmpty) StartLine();
-    std::string& line = CurrentText();
-    const size_t first = std::min(line.size(), static_cast<size_t>(m_nCurPos));
-    size_t changedEnd = first;
-    size_t i = 0;
-    if (first < line.size()) {
-        BeforeEdit(line, first);
-        for (; i < count && static_cast<size_t>(m_nCurPos) < line.size(); ++i) changedEnd = Overwrite(line, bytes[i]);
-    }
-    if (i < count) {
-        // At or past the end: the rest is appended in one step.
-        const size_t appendedAt = line.size();
-        line.append(bytes + i, count - i);
-        changedEnd = line.size();
-        CurrentStyles().Set(appendedAt, changedEnd, changedEnd, m_style);
-        m_nCurPos += static_cast<int>(count - i);
-        m_nCurCol += static_cast<int>(count - i);
-    }
-    m_damage.maxColumn = std::max(m_damage.maxColumn, m_nCurCol);
-    Changed(first, changedEnd);
-}
-
-size_t CScreenBuffer::Overwrite(std::string& line, char byte) {
+inline size_t CScreenBuffer::Overwrite(std::string& line, CStyleRuns* styles, char byte) {
     const auto at = static_cast<size_t>(m_nCurPos);
     const auto replaced = static_cast<unsigned char>(line[at]);
     size_t end = at + 1;
@@ -217,24 +197,61 @@ size_t CScreenBuffer::Overwrite(std::string& line, char byte) {
         const bool pairedOn = erased == 2 && IsLeadByte(static_cast<unsigned char>(line[at + 1]));
         const char bytes[] = {byte, ' '};
         line.replace(at, erased, bytes, 2);
-        if (erased == 1) CurrentStyles().Insert(at + 1, 1);
+        if (erased == 1 && styles) styles->Insert(at + 1, 1);
         end = std::min(line.size(), at + (pairedOn ? 3 : 2));
     } else if (replaced == '\t') {
         // The spaces keep the tab's cells filled.
         const int spaces = ClampToInt(NextTabStop(m_nCurCol, m_nTabWidth) - m_nCurCol - 1);
         line.replace(at, 1, 1 + static_cast<size_t>(spaces), ' ');
         line[at] = byte;
-        CurrentStyles().Insert(at + 1, static_cast<size_t>(spaces));
+        if (styles) styles->Insert(at + 1, static_cast<size_t>(spaces));
         end = at + 1 + static_cast<size_t>(spaces);
         m_damage.restShifted = true;
     } else {
         line[at] = byte;
     }
-    CurrentStyles().Set(at, at + 1, line.size(), m_style);
+    if (styles) styles->Set(at, at + 1, line.size(), m_style);
     ++m_nCurPos;
     ++m_nCurCol;
     return end;
 }
+
+void CScreenBuffer::Store(const char* bytes, size_t count) {
+    if (count == 0) return;
+    if (m_bEmpty) StartLine();
+    CBufferLine& current = m_lines.ElementAt(m_nCurLine);
+    // Plain text into a line without colours, the common case, leaves the styles alone.
+    if (current.styles.Empty() && m_style.IsDefault())
+        StoreInLine<false>(current, bytes, count);
+    else
+        StoreInLine<true>(current, bytes, count);
+}
+
+template <bool kStyled>
+void CScreenBuffer::StoreInLine(CBufferLine& current, const char* bytes, size_t count) {
+    std::string& line = current.text;
+    CStyleRuns* const styles = kStyled ? &current.styles : nullptr;
+    const size_t first = std::min(line.size(), static_cast<size_t>(m_nCurPos));
+    size_t changedEnd = first;
+    size_t i = 0;
+    if (first < line.size()) {
+        BeforeEdit(line, first);
+        for (; i < count && static_cast<size_t>(m_nCurPos) < line.size(); ++i)
+            changedEnd = Overwrite(line, styles, bytes[i]);
+    }
+    if (i < count) {
+        // At or past the end: the rest is appended in one step.
+        const size_t appendedAt = line.size();
+        line.append(bytes + i, count - i);
+        changedEnd = line.size();
+        if constexpr (kStyled) current.styles.Set(appendedAt, changedEnd, changedEnd, m_style);
+        m_nCurPos += static_cast<int>(count - i);
+        m_nCurCol += static_cast<int>(count - i);
+    }
+    m_damage.maxColumn = std::max(m_damage.maxColumn, m_nCurCol);
+    Changed(first, changedEnd);
+}
+
 
 void CScreenBuffer::MarkChangedCells(bool completed) {
     if (m_nChangedFrom > m_nChangedTo) return;

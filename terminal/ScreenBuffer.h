@@ -80,7 +80,9 @@ private:
     void LineFeed();
     void Backspace();
     void Tab();
-    // A run of stored bytes from bytes[at] up to the next control byte; returns its end.
+    // A run of stored bytes from bytes[at] up to the next control byte (with sequences:
+    // up to the next C0 byte or DEL); returns its end.
+    template <bool kSequences>
     int StoreRun(const char* bytes, int at, int length);
 
     // Escape sequences interpreted (ScreenSequences.cpp): the bytes outside a sequence, the
@@ -113,8 +115,11 @@ private:
 
     // Writes bytes at the cursor: over the line's bytes, then past its end.
     void Store(const char* bytes, size_t count);
-    // Replaces the byte at the cursor; returns the end of what it put there.
-    size_t Overwrite(std::string& line, char byte);
+    template <bool kStyled>
+    void StoreInLine(CBufferLine& current, const char* bytes, size_t count);
+    // Replaces the byte at the cursor; returns the end of what it put there. `styles` is
+    // the line's, or none while neither the line nor the text written has a style.
+    size_t Overwrite(std::string& line, CStyleRuns* styles, char byte);
     // Creates the current line in the empty buffer.
     void StartLine();
     // Whether a lead-range byte written at the cursor would start a character.

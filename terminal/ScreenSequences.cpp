@@ -23,7 +23,7 @@ void CScreenBuffer::InterpretSequences(const char* bytes, int length) {
         if (m_parser.Busy()) {
             i = ContinueSequence(bytes, i, length);
         } else if (!IsSequenceControl(bytes[i])) {
-            i = StoreRun(bytes, i, length);
+            i = StoreRun<true>(bytes, i, length);
         } else {
             SequenceControl(bytes[i]);
             ++i;

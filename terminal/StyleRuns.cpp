@@ -21,21 +21,18 @@ void CStyleRuns::Split(size_t begin, size_t end, size_t size, const CCellStyle& 
     const auto first = std::lower_bound(m_runs.begin(), m_runs.end(), begin, by);
     auto last = first;
     while (last != m_runs.end() && last->begin <= end) ++last;
-    const auto at = m_runs.erase(first, last);
+    auto at = m_runs.erase(first, last);
     const CCellStyle& before = at == m_runs.begin() ? kDefaultStyle : (at - 1)->style;
-    std::vector<CStyleRun> added;
-    if (before != style) added.push_back(CStyleRun{begin, style});
-    if (end < size && after != style) added.push_back(CStyleRun{end, after});
-    m_runs.insert(at, added.begin(), added.end());
+    if (before != style) at = m_runs.insert(at, CStyleRun{begin, style}) + 1;
+    if (end < size && after != style) m_runs.insert(at, CStyleRun{end, after});
 }
 
-void CStyleRuns::Insert(size_t at, size_t count) {
+void CStyleRuns::Shift(size_t at, size_t count) {
     for (CStyleRun& run : m_runs)
         if (run.begin >= at) run.begin += count;
 }
 
-void CStyleRuns::Erase(size_t at, size_t count) {
-    if (m_runs.empty()) return;
+void CStyleRuns::Remove(size_t at, size_t count) {
     for (CStyleRun& run : m_runs) {
         if (run.begin > at + count)
             run.begin -= count;

@@ -18,6 +18,7 @@ public:
     bool Empty() const { return m_runs.empty(); }
     const std::vector<CStyleRun>& Runs() const { return m_runs; }
     void Clear() { m_runs.clear(); }
+    void Swap(CStyleRuns& other) { m_runs.swap(other.m_runs); }
 
     // The style of the byte at `offset`.
     const CCellStyle& At(size_t offset) const;
@@ -30,11 +31,17 @@ public:
     }
     // `count` bytes were inserted before the byte at `at`: they take the style of the byte
     // before them.
-    void Insert(size_t at, size_t count);
+    void Insert(size_t at, size_t count) {
+        if (!m_runs.empty()) Shift(at, count);
+    }
     // The bytes [at, at + count) were removed.
-    void Erase(size_t at, size_t count);
+    void Erase(size_t at, size_t count) {
+        if (!m_runs.empty()) Remove(at, count);
+    }
 
 private:
+    void Shift(size_t at, size_t count);
+    void Remove(size_t at, size_t count);
     void Split(size_t begin, size_t end, size_t size, const CCellStyle& style);
     // Drops runs that start where the next one does or repeat the style before them.
     void Normalize();
