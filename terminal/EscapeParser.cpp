@@ -12,7 +12,45 @@ constexpr unsigned char kDel = 0x7F;
 
 }  // namespace
 
-CEscapeParser::EStep CEscapeParser::Feed(unsigned char b) {
+CEscapeParser::EStep CEscapeParser::Feed(const char* bytes, int& at, int length) {
+    while (at < length) {
+        auto b = static_cast<unsigned char>(bytes[at]);
+        // The bytes of a control sequence of the common form, ESC [ numbers final byte,
+        // without a call each.
+        if (m_state == EState::Csi) {
+            if (b >= '0' && b <= '9') {
+                // A whole number at once.
+                int value = m_nParams < kMaxParams ? std::max(m_params[m_nParams], 0) : 0;
+                do {
+                    value = std::min(value * 10 + (b - '0'), kMaxValue);
+                    ++at;
+                } while (at < length && (b = static_cast<unsigned char>(bytes[at])) >= '0' && b <= '9');
+                if (m_nParams < kMaxParams) m_params[m_nParams] = value;
+                m_bParamStarted = true;
+                continue;
+            }
+            if (b == ';') {
+                NextParam(false);
+                ++at;
+                continue;
+            }
+            if (b >= 0x40 && b < kDel) {
+                ++at;
+                return EndCsi(b);
+            }
+        } else if (m_state == EState::Escape && b == '[') {
+            StartCsi();
+            ++at;
+            continue;
+        }
+        const EStep step = FeedByte(b);
+        if (step != EStep::Reprocess) ++at;
+        if (step != EStep::Pending) return step;
+    }
+    return EStep::Pending;
+}
+
+CEscapeParser::EStep CEscapeParser::FeedByte(unsigned char b) {
     if (b == kCan || b == kSub) {
         m_state = EState::Ground;
         return EStep::Ignored;
@@ -75,6 +113,14 @@ CEscapeParser::EStep CEscapeParser::InEscape(unsigned char b) {
     return EStep::Ignored;
 }
 
+CEscapeParser::EStep CEscapeParser::EndCsi(unsigned char final) {
+    m_state = EState::Ground;
+    // m_nParams counted the separators; the number after the last one counts too.
+    if (m_bParamStarted && m_nParams < kMaxParams) ++m_nParams;
+    m_chFinal = static_cast<char>(final);
+    return EStep::Csi;
+}
+
 void CEscapeParser::StartCsi() {
     m_state = EState::Csi;
     m_bPrivate = false;
@@ -100,13 +146,9 @@ CEscapeParser::EStep CEscapeParser::InCsi(unsigned char b) {
         return EStep::Reprocess;
     }
     if (b >= 0x40) {
-        const bool malformed = m_state == EState::CsiIgnore;
+        if (m_state != EState::CsiIgnore) return EndCsi(b);
         m_state = EState::Ground;
-        if (malformed) return EStep::Ignored;
-        // m_nParams counted the separators; the number after the last one counts too.
-        if (m_bParamStarted && m_nParams < kMaxParams) ++m_nParams;
-        m_chFinal = static_cast<char>(b);
-        return EStep::Csi;
+        return EStep::Ignored;
     }
     if (b <= 0x2F) {
         if (m_state == EState::Csi) m_state = EState::CsiIntermediate;
@@ -118,13 +160,7 @@ CEscapeParser::EStep CEscapeParser::InCsi(unsigned char b) {
         m_state = EState::CsiIgnore;
         return EStep::Pending;
     }
-    if (b <= '9') {
-        m_bParamStarted = true;
-        if (m_nParams < kMaxParams) {
-            int& value = m_params[m_nParams];
-            value = std::min(std::max(value, 0) * 10 + (b - '0'), kMaxValue);
-        }
-    } else if (b == ';' || b == ':') {
+    if (b == ';' || b == ':') {
         NextParam(b == ':');
     } else if (m_bParamStarted) {
         // A private marker after the numbers.

@@ -30,7 +30,9 @@ public:
     bool Busy() const { return m_state != EState::Ground; }
     // An ESC outside a sequence.
     void Start() { m_state = EState::Escape; }
-    EStep Feed(unsigned char b);
+    // Feeds bytes from bytes[at] on until the sequence ends or does something, and moves
+    // `at` past the bytes taken (a byte to reprocess is not taken).
+    EStep Feed(const char* bytes, int& at, int length);
     void Reset() { m_state = EState::Ground; }
 
     // The control sequence that ended last.
@@ -58,10 +60,12 @@ private:
         String,              // a control string
         StringEscape,        // ESC inside a control string: a terminator if "\" follows
     };
+    EStep FeedByte(unsigned char b);
     EStep InEscape(unsigned char b);
     EStep InCsi(unsigned char b);
     EStep InString(unsigned char b);
     void StartCsi();
+    EStep EndCsi(unsigned char final);
     void NextParam(bool sub);
 
     EState m_state = EState::Ground;

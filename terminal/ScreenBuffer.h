@@ -97,7 +97,13 @@ private:
     void TabInterpreted();
     // Stores bytes at the cursor's column: pads the line up to it, splits a character it
     // lies inside, and in insert mode makes room first.
-    void StoreAtCursor(const char* bytes, size_t count);
+    void StoreAtCursor(const char* bytes, size_t count) {
+        if (m_bCursorMoved || m_bInsertMode)
+            StoreAtMovedCursor(bytes, count);
+        else
+            Store(bytes, count);
+    }
+    void StoreAtMovedCursor(const char* bytes, size_t count);
     void PrepareWrite();
     // The byte offset where column `column` starts; a double-byte character or a tab that
     // holds it becomes spaces first. The line's length past its end.

@@ -32,23 +32,19 @@ void CScreenBuffer::InterpretSequences(const char* bytes, int length) {
 }
 
 int CScreenBuffer::ContinueSequence(const char* bytes, int at, int length) {
-    for (; at < length && m_parser.Busy(); ++at) {
-        switch (m_parser.Feed(static_cast<unsigned char>(bytes[at]))) {
-        case CEscapeParser::EStep::Pending:
-            break;
-        case CEscapeParser::EStep::Csi:
-            ControlSequence();
-            break;
-        case CEscapeParser::EStep::Ignored:
-            ++m_nIgnored;
-            break;
-        case CEscapeParser::EStep::Execute:
-            SequenceControl(bytes[at]);
-            break;
-        case CEscapeParser::EStep::Reprocess:
-            ++m_nIgnored;
-            return at;
-        }
+    switch (m_parser.Feed(bytes, at, length)) {
+    case CEscapeParser::EStep::Pending:
+        break;
+    case CEscapeParser::EStep::Csi:
+        ControlSequence();
+        break;
+    case CEscapeParser::EStep::Ignored:
+    case CEscapeParser::EStep::Reprocess:  // the byte is read again
+        ++m_nIgnored;
+        break;
+    case CEscapeParser::EStep::Execute:
+        SequenceControl(bytes[at - 1]);
+        break;
     }
     return at;
 }
@@ -165,7 +161,7 @@ void CScreenBuffer::TabInterpreted() {
     Tab();
 }
 
-void CScreenBuffer::StoreAtCursor(const char* bytes, size_t count) {
+void CScreenBuffer::StoreAtMovedCursor(const char* bytes, size_t count) {
     if (count == 0) return;
     PrepareWrite();
     if (m_bInsertMode && !m_bEmpty && static_cast<size_t>(m_nCurPos) < CurrentText().size())

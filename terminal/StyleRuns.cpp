@@ -14,6 +14,13 @@ const CCellStyle& CStyleRuns::At(size_t offset) const {
     return after == m_runs.begin() ? kDefaultStyle : (after - 1)->style;
 }
 
+void CStyleRuns::Append(size_t begin, const CCellStyle& style) {
+    // The last run's bytes all written again: it goes.
+    if (!m_runs.empty() && m_runs.back().begin == begin) m_runs.pop_back();
+    const CCellStyle& before = m_runs.empty() ? kDefaultStyle : m_runs.back().style;
+    if (before != style) m_runs.push_back(CStyleRun{begin, style});
+}
+
 void CStyleRuns::Split(size_t begin, size_t end, size_t size, const CCellStyle& style) {
     if (begin >= end) return;
     const CCellStyle after = At(end);

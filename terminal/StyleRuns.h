@@ -27,7 +27,10 @@ public:
         // Plain text, or text appended in the style of the line's end: nothing to note.
         if (m_runs.empty() ? style.IsDefault() : end >= size && begin >= m_runs.back().begin && m_runs.back().style == style)
             return;
-        Split(begin, end, size, style);
+        if (end >= size && (m_runs.empty() || begin >= m_runs.back().begin))
+            Append(begin, style);
+        else
+            Split(begin, end, size, style);
     }
     // `count` bytes were inserted before the byte at `at`: they take the style of the byte
     // before them.
@@ -42,6 +45,8 @@ public:
 private:
     void Shift(size_t at, size_t count);
     void Remove(size_t at, size_t count);
+    // The bytes from `begin` to the line's end, none of them before the last run.
+    void Append(size_t begin, const CCellStyle& style);
     void Split(size_t begin, size_t end, size_t size, const CCellStyle& style);
     // Drops runs that start where the next one does or repeat the style before them.
     void Normalize();
