@@ -76,7 +76,7 @@ void TerminalSession::EndOwnDisplay() {
     std::vector<std::optional<std::string>> addresses{store.Text(Instance(), "IPADR")};
     for (int n = 0; n < 16; ++n) addresses.push_back(store.Text("Device" + std::to_string(n), "ipaddr"));
     for (const std::optional<std::string>& address : addresses)
-        if (address && address->rfind("127.", 0) != 0)
+        if (address && address->rfind("127.", 0) != 0 && *address != kUnresolvableName)
             return ::testing::AssertionFailure() << "the program would connect to " << *address
                                                  << ", outside the loopback range";
     // Everything the program reads or writes stays in the scratch folder.

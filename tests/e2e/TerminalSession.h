@@ -24,7 +24,8 @@
 //   the main window. UseOwnDisplay() gives the test an X server of its own, which
 //   EndOwnDisplay() ends under the running program.
 // - `board` is a LoopbackServer on 127.0.0.1: Send, Read, Drain, Close, Reset, StopListening.
-//   The program is refused a start with an address in the store outside 127.0.0.0/8.
+//   The program is refused a start with an address in the store outside 127.0.0.0/8, but
+//   for kUnresolvableName.
 // - Never sleep: wait with Eventually("what should happen", condition), check that a state
 //   lasts with Throughout("what must not change", condition, time); other windows come with
 //   WaitForWindow(title). On any failure the program's output, its log, the store and a
@@ -58,6 +59,11 @@
 
 // The default background colour (BKCOL 0xFFFFFF) as the screen shows it.
 constexpr uint32_t kWhite = 0xFFFFFF;
+
+// An address that fails to connect without the program reaching anything: a name under
+// .invalid never resolves, and this one has an empty label, which no DNS query can carry,
+// so the resolver fails it without sending one.
+constexpr const char* kUnresolvableName = "no-board..invalid";
 
 class TerminalSession : public ::testing::Test {
 protected:
@@ -100,8 +106,8 @@ protected:
     // Waits for the program's end: "exit 0", "signal 6" ..., or "running" after the timeout.
     std::string ExitStatus(std::chrono::milliseconds timeout = kPatience);
 
-    // The main window's title with the preset address in the first slot.
-    static std::string MainTitle() { return "Kestrel2 [127.0.0.1 (1)]"; }
+    // The main window's title with the stored address in the first slot.
+    std::string MainTitle() const { return "Kestrel2 [" + store.Text(Instance(), "IPADR").value_or("") + " (1)]"; }
     // The instance's key path in the store.
     std::string Instance() const { return ScratchStore::InstanceKey(instance); }
     // The program's standard output and error so far.

@@ -20,10 +20,18 @@ enum class Act {
     ResizeThroughAPause,
 };
 
+// How the connection at start-up goes.
+enum class Connection {
+    Made,
+    // The board's port has no listener: the error box comes over the shown window.
+    Refused,
+    // The address cannot be looked up: the error box comes before the window is shown.
+    NoAddress,
+};
+
 struct GeometryCase {
     const char* name;
-    // The board's port has no listener: a connection error box comes before the window.
-    bool refusedAtStart;
+    Connection connection;
     std::vector<Act> acts;
 };
 
@@ -52,8 +60,9 @@ TEST_P(WindowGeometry, FollowsTheUserAndTheWindowManager) {
     instanceSettings.push_back(RegValue::Dword("W", storedWidth));
     instanceSettings.push_back(RegValue::Dword("H", storedHeight));
     std::optional<CellGrid> grid;
-    if (c.refusedAtStart) {
-        board.StopListening();
+    if (c.connection != Connection::Made) {
+        if (c.connection == Connection::Refused) board.StopListening();
+        if (c.connection == Connection::NoAddress) instanceSettings[0] = RegValue::String("IPADR", kUnresolvableName);
         ASSERT_TRUE(Launch());
         std::optional<DesktopWindow> box;
         ASSERT_TRUE(WaitForWindow("Kestrel2", box));
@@ -144,13 +153,15 @@ TEST_P(WindowGeometry, FollowsTheUserAndTheWindowManager) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, WindowGeometry,
-    ::testing::Values(GeometryCase{"FirstStartIsLeftAsPlaced", false, {}},
-                      GeometryCase{"MaximizedStaysSoAndTheRestoredSizeIsSaved", false, {Act::Maximize}},
-                      GeometryCase{"RestoreReturnsToTheEarlierSize", false, {Act::Maximize, Act::Restore}},
-                      GeometryCase{"ResizeSnapsOnlyAfterTheButtonIsReleased", false, {Act::ResizeThroughAPause}},
-                      GeometryCase{"MaximizedAfterAResizeSavesTheSnappedSize", false,
-                                   {Act::ResizeThroughAPause, Act::Maximize}},
-                      GeometryCase{"ConnectionErrorBoxAtStartLeavesTheFrameOnScreen", true, {}}),
+    ::testing::Values(
+        GeometryCase{"FirstStartIsLeftAsPlaced", Connection::Made, {}},
+        GeometryCase{"MaximizedStaysSoAndTheRestoredSizeIsSaved", Connection::Made, {Act::Maximize}},
+        GeometryCase{"RestoreReturnsToTheEarlierSize", Connection::Made, {Act::Maximize, Act::Restore}},
+        GeometryCase{"ResizeSnapsOnlyAfterTheButtonIsReleased", Connection::Made, {Act::ResizeThroughAPause}},
+        GeometryCase{"MaximizedAfterAResizeSavesTheSnappedSize", Connection::Made,
+                     {Act::ResizeThroughAPause, Act::Maximize}},
+        GeometryCase{"RefusedConnectionBoxLeavesTheFrameOnScreen", Connection::Refused, {}},
+        GeometryCase{"ConnectionErrorBoxBeforeTheWindowLeavesTheFrameOnScreen", Connection::NoAddress, {}}),
     [](const ::testing::TestParamInfo<GeometryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
