@@ -152,7 +152,7 @@ std::string TerminalSession::ExitStatus(std::chrono::milliseconds timeout) {
 
 std::string TerminalSession::Output() const { return ReadFile(dir.Path() + "/program.out"); }
 
-std::string TerminalSession::LogText() const { return ReadFile(WorkingDirectory() + "/Kestrel2(" + instance + ").log"); }
+std::string TerminalSession::LogText() const { return ReadFile(LogPath()); }
 
 std::string TerminalSession::Diagnostics() const {
     return "--- program output:\n" + Output() + "--- log:\n" + LogText() + "--- user store file:\n" +

@@ -112,7 +112,8 @@ protected:
     std::string Instance() const { return ScratchStore::InstanceKey(instance); }
     // The program's standard output and error so far.
     std::string Output() const;
-    // The log file of the instance in the program's working folder.
+    // The log file of the instance in the program's working folder, and what it holds.
+    std::string LogPath() const { return WorkingDirectory() + "/Kestrel2(" + instance + ").log"; }
     std::string LogText() const;
     std::string Diagnostics() const;
 
