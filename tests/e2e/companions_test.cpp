@@ -3,14 +3,12 @@
 // SIGTERM ends them.
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <ostream>
 #include <set>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "ReadFile.h"
+#include "ProcessFiles.h"
 #include "e2e/TerminalSession.h"
 
 namespace {
@@ -28,32 +26,17 @@ std::ostream& operator<<(std::ostream& out, const CompanionCase& c) { return out
 // with another process: its sockets and pipes ("socket:[N]"), and `file`.
 std::set<std::string> Shareable(pid_t pid, const std::string& file) {
     std::set<std::string> links;
-    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
-    DIR* dir = ::opendir(folder.c_str());
-    while (dirent* entry = dir ? ::readdir(dir) : nullptr) {
-        char link[4096];
-        const ssize_t n = ::readlink((folder + "/" + entry->d_name).c_str(), link, sizeof link);
-        const std::string target = n > 0 ? std::string(link, static_cast<size_t>(n)) : "";
+    for (const auto& [number, target] : OpenDescriptors(std::to_string(pid)))
         if (target == file || target.rfind("socket:", 0) == 0 || target.rfind("pipe:", 0) == 0) links.insert(target);
-    }
-    if (dir) ::closedir(dir);
     return links;
-}
-
-// A status line's value ("SigBlk:\t0000000000000000"), empty when there is none.
-std::string StatusValue(const std::string& status, const std::string& name) {
-    const size_t at = status.find("\n" + name + ":\t");
-    if (at == std::string::npos) return "";
-    const size_t start = at + name.size() + 3;
-    return status.substr(start, status.find('\n', start) - start);
 }
 
 // The signals of a status line's set ("SigBlk", "SigIgn") that programs use: without the
 // C library's own two (32 and 33), which its posix_spawn leaves ignored in every program
 // it starts.
-uint64_t UserSignals(const std::string& status, const std::string& name) {
+uint64_t UserSignals(pid_t pid, const std::string& name) {
     const uint64_t internal = 3ull << 31;
-    return std::strtoull(StatusValue(status, name).c_str(), nullptr, 16) & ~internal;
+    return std::strtoull(StatusValue(std::to_string(pid), name).c_str(), nullptr, 16) & ~internal;
 }
 
 class Companions : public TerminalSession, public ::testing::WithParamInterface<CompanionCase> {
@@ -94,12 +77,9 @@ TEST_P(Companions, StartAsProgramsOfTheirOwn) {
     m_companion = static_cast<pid_t>(std::atol(log.c_str() + log.find(announced) + announced.size()));
     ASSERT_GT(m_companion, 0);
 
-    auto status = [&] { return ReadFile("/proc/" + std::to_string(m_companion) + "/status"); };
-    ASSERT_NE(status(), "");
-    // Its C library blocks signals for a moment while it starts threads.
-    EXPECT_TRUE(Eventually("the companion blocks no signal", [&] { return UserSignals(status(), "SigBlk") == 0; }))
-        << status();
-    EXPECT_EQ(UserSignals(status(), "SigIgn"), 0u) << status();
+    ASSERT_NE(StatusValue(std::to_string(m_companion), "SigBlk"), "");
+    EXPECT_EQ(UserSignals(m_companion, "SigBlk"), 0u);
+    EXPECT_EQ(UserSignals(m_companion, "SigIgn"), 0u);
     const std::set<std::string> terminal = Shareable(program.Pid(), LogPath());
     EXPECT_EQ(terminal.count(LogPath()), 1u);
     for (const std::string& link : Shareable(m_companion, LogPath()))
@@ -107,8 +87,8 @@ TEST_P(Companions, StartAsProgramsOfTheirOwn) {
 
     ASSERT_EQ(::kill(m_companion, SIGTERM), 0);
     ASSERT_TRUE(Eventually("the companion ends", [&] {
-        const std::string now = status();
-        return now.empty() || StatusValue(now, "State").rfind("Z", 0) == 0;
+        const std::string state = StatusValue(std::to_string(m_companion), "State");
+        return state.empty() || state[0] == 'Z';
     }));
     m_companion = 0;
 }

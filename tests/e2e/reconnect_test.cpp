@@ -3,14 +3,11 @@
 // and then ends the program cleanly, its settings written (under the sanitizer build too:
 // the socket whose close is being handled outlives the boxes' nested loops).
 #include <arpa/inet.h>
-#include <dirent.h>
-#include <map>
 #include <ostream>
 #include <sstream>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include "ReadFile.h"
+#include "ProcessFiles.h"
 
 #include "e2e/TerminalSession.h"
 
@@ -33,20 +30,6 @@ struct PromptCase {
 
 std::ostream& operator<<(std::ostream& out, const PromptCase& c) { return out << c.name; }
 
-// The descriptors a process has open, by number, with what they lead to ("socket:[N]").
-std::map<int, std::string> Descriptors(pid_t pid) {
-    std::map<int, std::string> descriptors;
-    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
-    DIR* dir = ::opendir(folder.c_str());
-    while (dirent* entry = dir ? ::readdir(dir) : nullptr) {
-        char link[4096];
-        const ssize_t n = ::readlink((folder + "/" + entry->d_name).c_str(), link, sizeof link);
-        if (n > 0) descriptors[std::atoi(entry->d_name)] = std::string(link, static_cast<size_t>(n));
-    }
-    if (dir) ::closedir(dir);
-    return descriptors;
-}
-
 // The number under which process `pid` holds its end of the loopback connection whose
 // other end is `peer`, a socket of this process; -1 when it holds none.
 int DescriptorOfPeer(pid_t pid, int peer) {
@@ -65,7 +48,7 @@ int DescriptorOfPeer(pid_t pid, int peer) {
         for (std::string& f : field) fields >> f;
         if (field[1] == std::string("0100007F") + local) inode = field[9];
     }
-    for (const auto& [number, target] : Descriptors(pid))
+    for (const auto& [number, target] : OpenDescriptors(std::to_string(pid)))
         if (!inode.empty() && target == "socket:[" + inode + "]") return number;
     return -1;
 }
@@ -76,7 +59,7 @@ protected:
     // makes one, but those it polls: it may open none below the connection's (`connection`
     // is its number), which it closes first, nor in the gaps below. The old limit in `old`.
     bool TakeNewDescriptors(int connection, rlimit& old) {
-        const std::map<int, std::string> open = Descriptors(program.Pid());
+        const std::map<int, std::string> open = OpenDescriptors(std::to_string(program.Pid()));
         int free = 0;
         while (open.count(free)) ++free;
         rlimit now{};
