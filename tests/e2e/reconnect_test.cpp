@@ -2,13 +2,13 @@
 // and No buttons answer; Yes connects again, and a reconnect that fails says why in a box
 // and then ends the program cleanly, its settings written (under the sanitizer build too:
 // the socket whose close is being handled outlives the boxes' nested loops).
+#include <algorithm>
 #include <arpa/inet.h>
 #include <ostream>
 #include <sstream>
 #include <sys/resource.h>
 
 #include "ProcessFiles.h"
-
 #include "e2e/TerminalSession.h"
 
 namespace {
@@ -55,9 +55,10 @@ int DescriptorOfPeer(pid_t pid, int peer) {
 
 class ReconnectPrompt : public TerminalSession, public ::testing::WithParamInterface<PromptCase> {
 protected:
-    // Leaves the program no descriptor for a new socket, however many it closes before it
-    // makes one, but those it polls: it may open none below the connection's (`connection`
-    // is its number), which it closes first, nor in the gaps below. The old limit in `old`.
+    // Sets the program's limit of open descriptors so that it can open no new one: below
+    // its lowest free number and below its connection's (`connection`), which it frees
+    // first when it reconnects. Those it has stay usable; its event loop polls them. The
+    // limit before is left in `old`.
     bool TakeNewDescriptors(int connection, rlimit& old) {
         const std::map<int, std::string> open = OpenDescriptors(std::to_string(program.Pid()));
         int free = 0;
@@ -109,7 +110,7 @@ TEST_P(ReconnectPrompt, OnlyItsButtonsAnswer) {
         ASSERT_TRUE(board.Accept(static_cast<int>(kPatience.count())));
         ASSERT_TRUE(Eventually("the main window has the keyboard again", [&] { return window->Active(); }));
         ASSERT_TRUE(desktop.Type("v"));
-        EXPECT_EQ(board.Read(1), "v");
+        EXPECT_EQ(board.Read(1, static_cast<int>(kPatience.count())), "v");
         ASSERT_TRUE(window->Close());
     } else if (c.noSocketLeft) {
         std::optional<DesktopWindow> error;

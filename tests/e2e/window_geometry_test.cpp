@@ -62,7 +62,8 @@ TEST_P(WindowGeometry, FollowsTheUserAndTheWindowManager) {
     std::optional<CellGrid> grid;
     if (c.connection != Connection::Made) {
         if (c.connection == Connection::Refused) board.StopListening();
-        if (c.connection == Connection::NoAddress) instanceSettings[0] = RegValue::String("IPADR", kUnresolvableName);
+        for (RegValue& value : instanceSettings)
+            if (c.connection == Connection::NoAddress && value.name == "IPADR") value.text = kUnresolvableName;
         ASSERT_TRUE(Launch());
         std::optional<DesktopWindow> box;
         ASSERT_TRUE(WaitForWindow("Kestrel2", box));
@@ -127,9 +128,9 @@ TEST_P(WindowGeometry, FollowsTheUserAndTheWindowManager) {
                                    [&] { return window->Geometry() == dragged; }, kSettle));
             ASSERT_TRUE(screen.Release());
             ASSERT_TRUE(Eventually("the view ends on whole cells, not smaller than dragged", [&] {
-                const Rect view = View();
+                const Rect now = View();
                 return window->Geometry().width >= dragged.width && window->Geometry().height >= dragged.height &&
-                       view.width % grid->cellWidth == 0 && view.height % grid->cellHeight == 0;
+                       now.width % grid->cellWidth == 0 && now.height % grid->cellHeight == 0;
             }));
             client = window->Geometry();
             EXPECT_TRUE(Throughout("the snapped window keeps its size", [&] { return window->Geometry() == client; },
