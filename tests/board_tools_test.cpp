@@ -3,14 +3,13 @@
 // stand-in companion tools as real processes.
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 #include "ConnectedFixture.h"
+#include "ProcessFiles.h"
 #include "ReadFile.h"
 #include "SimulatorProcess.h"
 #include "board/DownloadDlg.h"
@@ -331,17 +330,8 @@ TEST_F(TConnect, OkStartsTheToolWaitsAndTypesTheCommand) {
 // the anonymous ones and /dev/null, which do not tell one descriptor from another.
 std::set<std::string> DescriptorLinks(const std::string& process) {
     std::set<std::string> links;
-    const std::string folder = "/proc/" + process + "/fd";
-    DIR* dir = ::opendir(folder.c_str());
-    while (dirent* entry = dir ? ::readdir(dir) : nullptr) {
-        char link[4096];
-        const ssize_t n = ::readlink((folder + "/" + entry->d_name).c_str(), link, sizeof link);
-        const std::string target = n > 0 ? std::string(link, static_cast<size_t>(n)) : "";
-        if (std::atoi(entry->d_name) >= 3 && !target.empty() && target.rfind("anon_inode:", 0) != 0 &&
-            target != "/dev/null")
-            links.insert(target);
-    }
-    if (dir) ::closedir(dir);
+    for (const auto& [number, target] : OpenDescriptors(process))
+        if (number >= 3 && target.rfind("anon_inode:", 0) != 0 && target != "/dev/null") links.insert(target);
     return links;
 }
 
@@ -371,12 +361,10 @@ TEST_F(TConnect, CompanionStartsWithNoBlockedSignalAndNoneOfTheTerminalsDescript
     ASSERT_TRUE(CompanionStarted("pid Lattice "));
     const std::string log = ReadFile(Companions());
     const std::string pid = std::to_string(std::atol(log.c_str() + log.find("pid Lattice ") + 12));
-    const std::string status = ReadFile("/proc/" + pid + "/status");
-    EXPECT_NE(status.find("\nSigBlk:\t0000000000000000\n"), std::string::npos) << status;
-    const size_t ignored = status.find("\nSigIgn:\t");
-    ASSERT_NE(ignored, std::string::npos);
-    const unsigned long long ignoredSet = std::strtoull(status.c_str() + ignored + 9, nullptr, 16);
-    EXPECT_EQ(ignoredSet & (1ull << (SIGPIPE - 1)), 0u) << status;
+    EXPECT_EQ(StatusValue(pid, "SigBlk"), "0000000000000000");
+    const std::string ignored = StatusValue(pid, "SigIgn");
+    ASSERT_NE(ignored, "");
+    EXPECT_EQ(std::strtoull(ignored.c_str(), nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << ignored;
     EXPECT_TRUE(terminal.count(t.frame.LogFilePath()));
     for (const std::string& link : DescriptorLinks(pid)) EXPECT_EQ(terminal.count(link), 0u) << link;
 }

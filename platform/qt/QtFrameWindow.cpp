@@ -116,6 +116,10 @@ void CQtFrameWindow::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
     // Hiding a mapped window would make the window manager place it anew: a visible
     // window is resized in place instead.
     m_bPlacing = true;
+    // A status bar fits its height to its panes' texts when asked to lay itself out, which
+    // Qt leaves until it is shown: asked now, the view is measured at its final height.
+    QEvent layoutRequest(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(statusBar(), &layoutRequest);
     const QSize decorations = Decorations();
     resize(std::max(1, cx - decorations.width()), std::max(1, cy - decorations.height()));
     move(x, y);
