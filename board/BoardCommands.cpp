@@ -30,18 +30,18 @@ void CKestrelView::ShowDownloadDialog() {
 
 void CKestrelView::OnCmdTConnect() {
     CTConnectDlg dlg(m_platform.Dialogs(), m_resources);
-    const size_t length = std::strlen(m_szTcIPAddress);
-    if (length >= 1 && length <= 63) std::memcpy(dlg.m_szAddress, m_szTcIPAddress, sizeof dlg.m_szAddress);
-    if (m_nTcChannel >= 0) dlg.m_nChannel = m_nTcChannel;
-    if (m_nTcPort >= 0) dlg.m_nPortNumber = m_nTcPort;
+    const size_t length = std::strlen(m_settings.m_szTcIPAddress);
+    if (length >= 1 && length <= 63) std::memcpy(dlg.m_szAddress, m_settings.m_szTcIPAddress, sizeof dlg.m_szAddress);
+    if (m_settings.m_nTcChannel >= 0) dlg.m_nChannel = m_settings.m_nTcChannel;
+    if (m_settings.m_nTcPort >= 0) dlg.m_nPortNumber = m_settings.m_nTcPort;
     if (dlg.DoModal() == IDOK) {
-        std::memcpy(m_szTcIPAddress, dlg.m_szAddress, sizeof m_szTcIPAddress);
-        m_nTcChannel = dlg.m_nChannel;
-        m_nTcPort = dlg.m_nPortNumber;
+        std::memcpy(m_settings.m_szTcIPAddress, dlg.m_szAddress, sizeof m_settings.m_szTcIPAddress);
+        m_settings.m_nTcChannel = dlg.m_nChannel;
+        m_settings.m_nTcPort = dlg.m_nPortNumber;
         m_platform.Shell().Execute(ToolPath(m_app.m_szLatticePath, m_app.m_szLatticeExe), {});
         // The tool needs a moment before the board connects to it.
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        const std::string command = FormatText("tconnect %d %s %d\n", {m_nTcChannel, m_szTcIPAddress, m_nTcPort});
+        const std::string command = FormatText("tconnect %d %s %d\n", {m_settings.m_nTcChannel, m_settings.m_szTcIPAddress, m_settings.m_nTcPort});
         SendString(command.data(), static_cast<int>(command.size()));
     }
     if (m_pFrame) m_pFrame->UpdateTitle();
