@@ -1,9 +1,7 @@
 // The board tools' commands on the terminal view: the download dialog, the remote-
 // terminal connect and the network-disk launcher.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "app/KestrelApp.h"
 #include "board/DownloadDlg.h"
@@ -15,6 +13,8 @@
 #include "terminal/KestrelView.h"
 
 namespace {
+
+constexpr int kToolStartMs = 1000;
 
 // The tool's file: its folder and name joined with this platform's separator.
 std::string ToolPath(const char* folder, const char* exe) { return FormatText("%s/%s", {folder, exe}); }
@@ -39,10 +39,10 @@ void CKestrelView::OnCmdTConnect() {
         m_settings.m_nTcChannel = dlg.m_nChannel;
         m_settings.m_nTcPort = dlg.m_nPortNumber;
         m_platform.Shell().Execute(ToolPath(m_app.m_szLatticePath, m_app.m_szLatticeExe), {});
-        // The tool needs a moment before the board connects to it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // The tool needs a moment to listen before the board connects to it: the command
+        // follows a second later, while the terminal goes on.
         const std::string command = FormatText("tconnect %d %s %d\n", {m_settings.m_nTcChannel, m_settings.m_szTcIPAddress, m_settings.m_nTcPort});
-        SendString(command.data(), static_cast<int>(command.size()));
+        m_timers.Once(kToolStartMs, [this, command] { SendString(command.data(), static_cast<int>(command.size())); });
     }
     if (m_pFrame) m_pFrame->UpdateTitle();
 }

@@ -12,6 +12,7 @@ CKestrelView::CKestrelView(CKestrelApp& app)
       m_settings(app.m_settings),
       m_app(app),
       m_platform(app.Platform()),
+      m_timers(app.Platform().EventLoop()),
       m_resources(app.Resources()) {
     m_buffer.SetLineSink(this);
 }

@@ -12,6 +12,7 @@
 #include "platform/AsyncSocket.h"
 #include "platform/Font.h"
 #include "platform/Platform.h"
+#include "platform/TimerSet.h"
 #include "terminal/EzScrollView.h"
 #include "terminal/ScreenBuffer.h"
 
@@ -166,6 +167,8 @@ private:
     CSettingsRecord m_settings;
     CKestrelApp& m_app;
     IPlatform& m_platform;
+    // Commands waiting to be typed (the remote-terminal connect).
+    CTimerSet m_timers;
     const CResources& m_resources;
     CMainFrame* m_pFrame = nullptr;
     // Where ResizeFrameToClient last put the frame and the client size it gave: the

@@ -322,8 +322,13 @@ TEST_F(TConnect, OkStartsTheToolWaitsAndTypesTheCommand) {
         d.Click(IDOK);
     });
     t.view->OnCmdTConnect();
-    EXPECT_EQ(server.Read(25), "tconnect 1 0.0.0.0 30022\n");
+    // The tool is given a second to listen; the terminal does not wait meanwhile.
     EXPECT_TRUE(CompanionStarted("start Lattice 0"));
+    EXPECT_TRUE(CompanionStarted("pid Lattice "));  // so that the tear-down can end it
+    Loop().AdvanceClock(999);
+    EXPECT_EQ(server.Read(1, 100), "");
+    Loop().AdvanceClock(1);
+    EXPECT_EQ(server.Read(25), "tconnect 1 0.0.0.0 30022\n");
     EXPECT_EQ(t.host->GetWindowText(), "Kestrel2 [127.0.0.1 (0)]");
 }
 
@@ -388,7 +393,9 @@ TEST_F(TConnect, AddressIsSentAsPlainDecimalAndAChannelThatIsNoNumberIsKept) {
         d.Click(IDOK);
     });
     t.view->OnCmdTConnect();
+    Loop().AdvanceClock(1000);
     EXPECT_EQ(server.Read(26), "tconnect 1 10.1.2.3 30022\n");
+    EXPECT_TRUE(CompanionStarted("pid Lattice "));
     EXPECT_STREQ(t.view->Settings().m_szTcIPAddress, "10.1.2.3");
 }
 
