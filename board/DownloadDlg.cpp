@@ -100,7 +100,7 @@ bool CDownloadDlg::DownloadModule() {
     }
     m_strModuleName = GetModuleName(path);
 
-    const int32_t handle = board.OpenIPDev(m_view.m_nBoardNo, 0);
+    const int32_t handle = board.OpenIPDev(m_view.App().m_nBoardNo, 0);
     if (handle <= 0) {
         PrependStatus("OpenIPDev Error!\r\n");
         board.ClearIPError();
@@ -169,7 +169,7 @@ void CDownloadDlg::OnBnClickedReset() {
     // after a successful reset, and none at all after a failed one.
     view->CloseSocket();
     view->OnConnectStatus(1, 0);
-    int32_t handle = board.OpenIPDev(view->m_nBoardNo, 0);
+    int32_t handle = board.OpenIPDev(app.m_nBoardNo, 0);
     if (handle <= 0) {
         PrependStatus("OpenIPDev Error!\r\n");
         board.ClearIPError();
@@ -182,7 +182,7 @@ void CDownloadDlg::OnBnClickedReset() {
             if (port) port->SetWaitCursor(false);
         }
     } waitEnd{Port()};
-    if (board.ResetIP(view->m_nBoardNo, 0) != 0) {
+    if (board.ResetIP(app.m_nBoardNo, 0) != 0) {
         PrependStatus(Resources().LoadString(108));
         board.ClearIPError();
         board.CloseIPDev(handle);
@@ -190,7 +190,7 @@ void CDownloadDlg::OnBnClickedReset() {
     }
     if (app.m_settings.m_nLoad != 0) {
         board.CloseIPDev(handle);
-        handle = board.OpenIPDev(view->m_nBoardNo, 0);
+        handle = board.OpenIPDev(app.m_nBoardNo, 0);
         if (handle <= 0) {
             PrependStatus("OpenIPDev Error!\r\n");
             board.ClearIPError();

@@ -179,7 +179,7 @@ void CMainFrame::UpdateTitle() {
     CKestrelView* view = GetActiveView();
     if (!view) return;
     char title[128];
-    std::snprintf(title, sizeof title, "%s [%s (%d)]", "Kestrel2", view->m_szIPAddress, m_app.m_nSlot + 1);
+    std::snprintf(title, sizeof title, "%s [%s (%d)]", "Kestrel2", view->Settings().m_szIPAddress, m_app.m_nSlot + 1);
     SetWindowText(title);
 }
 

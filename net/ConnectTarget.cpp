@@ -7,15 +7,15 @@
 #include "terminal/KestrelView.h"
 
 int CKestrelView::ApplyKeepAliveOptions() {
-    const int on = m_bKeepAlive;
+    const int on = m_settings.m_bKeepAlive;
     if (m_pSocket->SetSockOpt(TCP_NODELAY, &on, sizeof on, IPPROTO_TCP) == SOCKET_ERROR)
         return m_pSocket->GetLastError();
     if (m_pSocket->SetSockOpt(SO_REUSEADDR, &on, sizeof on, SOL_SOCKET) == SOCKET_ERROR)
         return m_pSocket->GetLastError();
     tcp_keepalive values;
-    values.onoff = static_cast<DWORD>(m_bKeepAlive);
-    values.keepalivetime = static_cast<DWORD>(m_nKeepAliveInterval);
-    values.keepaliveinterval = static_cast<DWORD>(m_nKeepAliveInterval);
+    values.onoff = static_cast<DWORD>(m_settings.m_bKeepAlive);
+    values.keepalivetime = static_cast<DWORD>(m_settings.m_nKeepAliveInterval);
+    values.keepaliveinterval = static_cast<DWORD>(m_settings.m_nKeepAliveInterval);
     if (m_pSocket->SetKeepAliveVals(values) != 0) return m_pSocket->GetLastError();
     return 0;
 }
@@ -42,7 +42,7 @@ int CKestrelView::ConnectTarget() {
         error = m_pSocket->GetLastError();
     } else if ((error = ApplyKeepAliveOptions()) != 0) {
         message = IDS_SOCKET_CREATE_ERROR;
-    } else if (!m_pSocket->Connect(m_szIPAddress, static_cast<UINT>(m_nPort)) &&
+    } else if (!m_pSocket->Connect(m_settings.m_szIPAddress, static_cast<UINT>(m_settings.m_nPort)) &&
                m_pSocket->GetLastError() != WSAEWOULDBLOCK) {
         message = IDS_CONNECT_ERROR_QUIT;
         error = m_pSocket->GetLastError();

@@ -12,6 +12,7 @@
 #include "platform/AsyncSocket.h"
 #include "platform/Font.h"
 #include "platform/Platform.h"
+#include "platform/TimerSet.h"
 #include "terminal/EzScrollView.h"
 #include "terminal/ScreenBuffer.h"
 
@@ -36,6 +37,10 @@ public:
     CMainFrame* GetParentFrame() const { return m_pFrame; }
     IPlatform& Platform() const { return m_platform; }
     CKestrelApp& App() const { return m_app; }
+    // The working copies of the settings, which the settings dialogs change; handed back to
+    // the application when the view is destroyed.
+    CSettingsRecord& Settings() { return m_settings; }
+    const CSettingsRecord& Settings() const { return m_settings; }
 
     int OnCreate() override;
     void OnInitialUpdate() override;
@@ -121,32 +126,13 @@ public:
     CBrush m_brushBack;
     int m_bConnected = 0;
     TEXTMETRICA m_tm{};
-    int m_nBoardNo;
-    int m_bKeepAlive;
-    int m_nKeepAliveInterval;
-    int m_nPort;
-    char m_szIPAddress[64];
-    char m_szFontFace[64];
-    int m_nFontSize;
-    int m_nCharSet;
-    COLORREF m_crText;
-    COLORREF m_crBack;
-    int m_nWindowX;
-    int m_nWindowY;
-    int m_nClientWidth;
-    int m_nClientHeight;
-    int m_nTcPort;
-    int m_nTcChannel;
-    char m_szTcIPAddress[64];
     // The lines, the cursor, the held lead byte, the line limit (BFYSZ) and the tab width.
     CScreenBuffer m_buffer;
-    int m_nColumns;
     int m_bKeyLeadPending = 0;
     char m_szKeyChar[16] = {};
     std::unique_ptr<CSockClient, CAsyncSocket::Deleter> m_pSocket;
     std::vector<std::string> m_history;
     int m_nHistoryCount = 0;
-    int m_nHistoryMax;
     std::string m_strInputLine;
     int m_nHistoryPos = 0;
     int m_nInputStart = -1;
@@ -157,7 +143,6 @@ public:
     std::unique_ptr<CDownloadDlg> m_pDownloadDlg;
 
 private:
-    CKestrelView(CKestrelApp& app, const CSettingsRecord& settings);
     // Runs the history list dialog; false when it was not confirmed.
     bool ChooseHistoryEntry(std::string& chosen);
     // The log of completed lines.
@@ -179,8 +164,11 @@ private:
     void InvalidateSelectionStrip(CPoint from, CPoint to);
     void InvalidateDocRect(long long left, long long top, long long right, long long bottom);
 
+    CSettingsRecord m_settings;
     CKestrelApp& m_app;
     IPlatform& m_platform;
+    // Commands waiting to be typed (the remote-terminal connect).
+    CTimerSet m_timers;
     const CResources& m_resources;
     CMainFrame* m_pFrame = nullptr;
     // Where ResizeFrameToClient last put the frame and the client size it gave: the

@@ -7,8 +7,8 @@
 
 BOOL CKestrelView::OnEraseBkgnd(CDC& dc) {
     dc.FillSolidRect(dc.GetClipBox(), m_brushBack.m_crColor);
-    dc.SetBkColor(m_crBack);
-    dc.SetTextColor(m_crText);
+    dc.SetBkColor(m_settings.m_crBack);
+    dc.SetTextColor(m_settings.m_crText);
     return TRUE;
 }
 
@@ -62,8 +62,8 @@ void CKestrelView::PaintSelection(CDC& dc, int first, int last, long long firstC
     CPoint start;
     CPoint end;
     if (!m_buffer.OrderedRange(m_ptSelAnchor, m_ptSelEnd, start, end)) return;
-    dc.SetBkColor(m_crText);
-    dc.SetTextColor(m_crBack);
+    dc.SetBkColor(m_settings.m_crText);
+    dc.SetTextColor(m_settings.m_crBack);
     for (int i = std::max(first, start.y); i <= std::min(last, end.y); ++i) {
         const size_t from = i == start.y ? static_cast<size_t>(start.x) : 0;
         const size_t to = i == end.y ? static_cast<size_t>(end.x) : std::string::npos;

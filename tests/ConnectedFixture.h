@@ -12,8 +12,8 @@
 class ConnectedFixture : public ::testing::Test {
 protected:
     explicit ConnectedFixture(TerminalOptions options = {}) : t(options) {
-        std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
-        t.view->m_nPort = server.Port();
+        std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "127.0.0.1");
+        t.view->Settings().m_nPort = server.Port();
     }
     CHeadlessEventLoop& Loop() { return t.platform.Loop(); }
     std::string Status() { return t.host->GetPaneText(1); }

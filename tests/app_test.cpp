@@ -525,7 +525,7 @@ TEST_F(FrameTest, UpdateRulesFollowLoggingAndTheAttachedBoard) {
 TEST_F(FrameTest, TitleShowsTheAddressAndTheSlotPlusOne) {
     Create();
     f.app.m_nSlot = 0;
-    std::snprintf(view->m_szIPAddress, sizeof view->m_szIPAddress, "10.1.2.3");
+    std::snprintf(view->Settings().m_szIPAddress, sizeof view->Settings().m_szIPAddress, "10.1.2.3");
     frame->UpdateTitle();
     EXPECT_EQ(Window().GetWindowText(), "Kestrel2 [10.1.2.3 (1)]");
 }
@@ -622,8 +622,8 @@ TEST_F(FrameTest, DestructionHandsTheGeometryAndSettingsBack) {
     view->CreateTerminalFont();
     view->ResizeFrameToClient(12, 34, 487, 500);
     view->m_buffer.SetMaxLines(777);
-    std::snprintf(view->m_szFontFace, sizeof view->m_szFontFace, "MS Gothic");
-    view->m_nWindowX = 999;  // the view's own copy is not handed back
+    std::snprintf(view->Settings().m_szFontFace, sizeof view->Settings().m_szFontFace, "MS Gothic");
+    view->Settings().m_nWindowX = 999;  // the view's own copy is not handed back
     Window().DestroyWindow();
     const CSettingsRecord& s = f.app.m_settings;
     EXPECT_EQ(s.m_nWindowX, 12);

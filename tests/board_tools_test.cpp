@@ -31,7 +31,7 @@ protected:
         ::setenv("KESTREL2_COMPANION_LOG", Companions().c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ASSERT_TRUE(t.board.Load());
-        t.view->m_nBoardNo = 0;
+        t.app.m_nBoardNo = 0;
         t.view->m_pDownloadDlg = std::make_unique<CDownloadDlg>(*t.view);  // as the first update makes it
         module = t.dir.Path() + "/demo.abs";
         std::ofstream(module, std::ios::binary) << ReadFile(Bin("kestrel2-test-module"));
@@ -152,7 +152,7 @@ TEST_F(BoardTools, LibraryFailuresGoToTheStatusBoxAndClearTheErrorFirst) {
     CHeadlessDialog& d = Run(damaged);
     EXPECT_EQ(d.Text(1030), "ダウンロードエラー！ (LoadIPDLM:code=4)\r\n");
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "LoadIPDLM", "ClearIPError", "CloseIPDev"}));
-    t.view->m_nBoardNo = 5;  // not attached
+    t.app.m_nBoardNo = 5;  // not attached
     Run(module);
     EXPECT_EQ(d.Text(1030), "OpenIPDev Error!\r\n");
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ClearIPError"}));
@@ -212,7 +212,7 @@ protected:
     void SetUp() override {
         BoardTools::SetUp();
         ASSERT_TRUE(sim.Start(t.dir.Path() + "/state"));
-        t.view->m_nPort = sim.Port();
+        t.view->Settings().m_nPort = sim.Port();
         ASSERT_NE(t.view->ConnectTarget(), 0);
         ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
         t.platform.Desktop().AddWindow("Glimmer");
@@ -270,7 +270,7 @@ TEST_F(BoardReset, FailedResetLeavesTheTerminalWithoutConnection) {
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ResetIP", "ClearIPError", "CloseIPDev"}));
     EXPECT_EQ(t.view->m_pSocket, nullptr);
     EXPECT_EQ(Status(), "Disconnected");
-    t.view->m_nBoardNo = 7;
+    t.app.m_nBoardNo = 7;
     ASSERT_NE(t.view->ConnectTarget(), 0);
     ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
     d.Click(1026);
@@ -321,8 +321,13 @@ TEST_F(TConnect, OkStartsTheToolWaitsAndTypesTheCommand) {
         d.Click(IDOK);
     });
     t.view->OnCmdTConnect();
-    EXPECT_EQ(server.Read(25), "tconnect 1 0.0.0.0 30022\n");
+    // The tool is given a second to listen; the terminal does not wait meanwhile.
     EXPECT_TRUE(CompanionStarted("start Lattice 0"));
+    EXPECT_TRUE(CompanionStarted("pid Lattice "));  // so that the tear-down can end it
+    Loop().AdvanceClock(999);
+    EXPECT_EQ(server.Read(1, 100), "");
+    Loop().AdvanceClock(1);
+    EXPECT_EQ(server.Read(25), "tconnect 1 0.0.0.0 30022\n");
     EXPECT_EQ(t.host->GetWindowText(), "Kestrel2 [127.0.0.1 (0)]");
 }
 
@@ -376,8 +381,10 @@ TEST_F(TConnect, AddressIsSentAsPlainDecimalAndAChannelThatIsNoNumberIsKept) {
         d.Click(IDOK);
     });
     t.view->OnCmdTConnect();
+    Loop().AdvanceClock(1000);
     EXPECT_EQ(server.Read(26), "tconnect 1 10.1.2.3 30022\n");
-    EXPECT_STREQ(t.view->m_szTcIPAddress, "10.1.2.3");
+    EXPECT_TRUE(CompanionStarted("pid Lattice "));
+    EXPECT_STREQ(t.view->Settings().m_szTcIPAddress, "10.1.2.3");
 }
 
 TEST_F(TConnect, CancelStartsAndSendsNothing) {

@@ -114,7 +114,7 @@ TEST(FailedReconnect, InsideTheCloseNotificationEndsTheProgramCleanly) {
     const Case cases[] = {
         {"the address no longer resolves",
          [](CKestrelView& view) {
-             std::snprintf(view.m_szIPAddress, sizeof view.m_szIPAddress, "no-such-host.invalid");
+             std::snprintf(view.Settings().m_szIPAddress, sizeof view.Settings().m_szIPAddress, "no-such-host.invalid");
          },
          "接続に失敗しました！(code:11001)\nアプリケーションを終了します"},
         {"no descriptor left for a new socket",
@@ -128,8 +128,8 @@ TEST(FailedReconnect, InsideTheCloseNotificationEndsTheProgramCleanly) {
         SCOPED_TRACE(c.name);
         TerminalFixture terminal;
         LoopbackServer board;
-        std::snprintf(terminal.view->m_szIPAddress, sizeof terminal.view->m_szIPAddress, "127.0.0.1");
-        terminal.view->m_nPort = board.Port();
+        std::snprintf(terminal.view->Settings().m_szIPAddress, sizeof terminal.view->Settings().m_szIPAddress, "127.0.0.1");
+        terminal.view->Settings().m_nPort = board.Port();
         CHeadlessEventLoop& loop = terminal.platform.Loop();
         terminal.platform.Boxes().ScriptAnswer(IDYES);
         terminal.platform.Boxes().SetWhileOpen([&](const CRecordedBox& box) {
@@ -182,7 +182,7 @@ TEST_F(ConnectionTest, RefusedConnectionReportsTheWinsockNumber) {
 }
 
 TEST_F(ConnectionTest, UnresolvableNameFailsInsideConnectTarget) {
-    std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "no-such-host.invalid");
+    std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "no-such-host.invalid");
     EXPECT_EQ(t.view->ConnectTarget(), 0);
     auto boxes = t.platform.Boxes().TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(ConnectionTest, UnresolvableNameFailsInsideConnectTarget) {
 }
 
 TEST_F(ConnectionTest, ConnectCommandThatCannotStartClosesTheProgram) {
-    std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "no-such-host.invalid");
+    std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "no-such-host.invalid");
     t.frame.OnCmdConnect();
     Loop().PumpIdle();
     EXPECT_TRUE(t.host->IsDestroyed());
@@ -250,8 +250,8 @@ TEST_F(ConnectionTest, KeepAliveSwitchSetsTheThreeOptions) {
         int expectSeconds;
     };
     for (Case c : {Case{0, 1000, 0, -1}, Case{1, 1000, 1, 1}, Case{1, 5000, 1, 5}, Case{1, 1500, 1, 2}}) {
-        t.view->m_bKeepAlive = c.keepAlive;
-        t.view->m_nKeepAliveInterval = c.interval;
+        t.view->Settings().m_bKeepAlive = c.keepAlive;
+        t.view->Settings().m_nKeepAliveInterval = c.interval;
         Connect();
         SCOPED_TRACE(c.interval);
         EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_NODELAY) != 0, c.expectOn == 1);
@@ -283,7 +283,7 @@ TEST_F(ConnectionTest, ConnectionThatIsNeverAnsweredGivesUpWith10060) {
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     const int queued = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    t.view->m_nPort = ntohs(address.sin_port);
+    t.view->Settings().m_nPort = ntohs(address.sin_port);
 
     ASSERT_NE(t.view->ConnectTarget(), 0);
     EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_USER_TIMEOUT), 21000);
@@ -308,8 +308,8 @@ class SimulatorConnection : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sim.Start(t.dir.Path()));
-        std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
-        t.view->m_nPort = sim.Port();
+        std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "127.0.0.1");
+        t.view->Settings().m_nPort = sim.Port();
     }
     bool Shows(const std::string& text) {
         return t.platform.Loop().PumpUntil([&] {

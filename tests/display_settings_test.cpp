@@ -22,9 +22,9 @@ TEST(DisplaySettings, DefaultFontIsTerminalTenPointsAtMinusThirteenPixels) {
 TEST(DisplaySettings, UnknownOrWronglyCasedFaceFallsBackToFixedSys) {
     for (const char* face : {"terminal", "", "No Such Font"}) {
         TerminalFixture t;
-        std::snprintf(t.view->m_szFontFace, sizeof t.view->m_szFontFace, "%s", face);
+        std::snprintf(t.view->Settings().m_szFontFace, sizeof t.view->Settings().m_szFontFace, "%s", face);
         t.view->CreateTerminalFont();
-        EXPECT_STREQ(t.view->m_szFontFace, "FixedSys") << face;
+        EXPECT_STREQ(t.view->Settings().m_szFontFace, "FixedSys") << face;
         EXPECT_STREQ(t.view->m_logFont.lfFaceName, "FixedSys");
         EXPECT_EQ(t.view->m_logFont.lfCharSet, SHIFTJIS_CHARSET);  // the default font's other fields
     }
@@ -50,11 +50,11 @@ TEST(DisplaySettings, FontDialogKeepsWholePointsAndRebuildsTheCell) {
     t.platform.FontSystem().SetCellSize(7, 14);
     t.view->ChangeFont();
     EXPECT_EQ(t.platform.Common().Shown().back(), "Font(Terminal,6..24)");
-    EXPECT_EQ(t.view->m_nFontSize, 10);
+    EXPECT_EQ(t.view->Settings().m_nFontSize, 10);
     EXPECT_EQ(t.view->m_logFont.lfHeight, -13);
     EXPECT_EQ(t.view->m_logFont.lfWeight, 700);  // the dialog's style lasts for this run
-    EXPECT_STREQ(t.view->m_szFontFace, "MS Gothic");
-    EXPECT_EQ(t.view->m_crText, RGB(0, 0x80, 0));
+    EXPECT_STREQ(t.view->Settings().m_szFontFace, "MS Gothic");
+    EXPECT_EQ(t.view->Settings().m_crText, RGB(0, 0x80, 0));
     EXPECT_EQ(t.view->m_sizeLine, (CSize{8, 14}));
     EXPECT_EQ(t.Window().Caret().height, 14);
 }
@@ -63,7 +63,7 @@ TEST(DisplaySettings, CancelledFontDialogStillRecreatesTheCaretAndRepaints) {
     TerminalFixture t;
     t.Window().TakeOps();
     t.view->ChangeFont();
-    EXPECT_STREQ(t.view->m_szFontFace, "Terminal");
+    EXPECT_STREQ(t.view->Settings().m_szFontFace, "Terminal");
     EXPECT_TRUE(t.Window().Caret().visible);
     EXPECT_EQ(t.Window().TakeOps().back(), "Invalidate(all)");
 }
@@ -118,8 +118,8 @@ TEST_P(BufferDialog, RefusesInvalidInputOnTheFirstBadField) {
     } else {
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(t.view->m_buffer.MaxLines(), 600);
-        EXPECT_EQ(t.view->m_nColumns, 120);
-        EXPECT_EQ(t.view->m_nHistoryMax, 10);
+        EXPECT_EQ(t.view->Settings().m_nColumns, 120);
+        EXPECT_EQ(t.view->Settings().m_nHistoryMax, 10);
     }
 }
 
@@ -169,10 +169,10 @@ TEST(DisplaySettings, CurrentLineComesIntoViewAsTheLastWholeRow) {
 TEST(DisplaySettings, BackgroundColourDialogCancelChangesNothing) {
     TerminalFixture t;
     t.view->ChangeBackColor();
-    EXPECT_EQ(t.view->m_crBack, RGB(255, 255, 255));
+    EXPECT_EQ(t.view->Settings().m_crBack, RGB(255, 255, 255));
     t.platform.Common().AnswerColor(RGB(1, 2, 3));
     t.view->ChangeBackColor();
-    EXPECT_EQ(t.view->m_crBack, RGB(1, 2, 3));
+    EXPECT_EQ(t.view->Settings().m_crBack, RGB(1, 2, 3));
     EXPECT_EQ(t.view->m_brushBack.m_crColor, RGB(1, 2, 3));
 }
 

@@ -66,8 +66,8 @@ unsigned long long LastCompletedNumber(const CKestrelView& view) {
 
 // Points the terminal at a board on 127.0.0.1.
 void Aim(TerminalFixture& t, int port) {
-    std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
-    t.view->m_nPort = port;
+    std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "127.0.0.1");
+    t.view->Settings().m_nPort = port;
 }
 
 // Gives the terminal an instance key and a log folder of its own; the log file's path.
@@ -116,8 +116,8 @@ class Session {
 public:
     explicit Session(int keepAlive = 1) : logFile(PrepareLog(t)) {
         Aim(t, board.Port());
-        t.view->m_bKeepAlive = keepAlive;
-        t.view->m_nKeepAliveInterval = 1000;
+        t.view->Settings().m_bKeepAlive = keepAlive;
+        t.view->Settings().m_nKeepAliveInterval = 1000;
     }
     CHeadlessEventLoop& Loop() { return t.platform.Loop(); }
     std::string Log() const { return ReadFile(logFile); }

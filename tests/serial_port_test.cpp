@@ -481,11 +481,18 @@ TEST(SerialOpenErrorText, EachKindOfFailureHasItsAdvice) {
         EXPECT_EQ(ExplainSerialOpenFailure(error, "/nonexistent").problem, problem) << error;
 }
 
+// The Break lasts 250 ms of the loop's clock; one sent again meanwhile starts anew.
 TEST_F(SerialPortTest, BreakEndsByItselfWithoutHoldingTheLoop) {
     PortPointer port = OpenPort(SerialSettings{});
     ASSERT_TRUE(port->SendBreak());
     EXPECT_TRUE(port->IsSendingBreak());
-    EXPECT_TRUE(loop.PumpUntil([&] { return !port->IsSendingBreak(); }, 2000));
+    loop.AdvanceClock(200);
+    ASSERT_TRUE(port->SendBreak());
+    loop.AdvanceClock(249);
+    EXPECT_TRUE(port->IsSendingBreak());
+    loop.AdvanceClock(1);
+    EXPECT_FALSE(port->IsSendingBreak());
+    EXPECT_FALSE(loop.HasTimers());
 
     // Closing during a Break ends it.
     ASSERT_TRUE(port->SendBreak());
