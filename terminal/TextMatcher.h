@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <memory>
-#include <string>
 #include <string_view>
 
+#include "terminal/MatchEngine.h"
 #include "terminal/MatchSubject.h"
 
 struct CMatchOptions {
@@ -17,35 +17,17 @@ struct CMatchOptions {
     bool matchCase = false;
 };
 
-// Why a regular expression does not compile: the regular expression library's own message
-// (English) and the byte offset in the pattern where it stopped.
-struct CPatternError {
-    std::string message;
-    size_t offset = 0;
-};
-
-// Bytes [begin, end) of a line.
-struct CTextRange {
-    size_t begin = 0;
-    size_t end = 0;
-    friend bool operator==(const CTextRange& a, const CTextRange& b) { return a.begin == b.begin && a.end == b.end; }
-};
-
 class CTextMatcher {
 public:
-    CTextMatcher();
-    ~CTextMatcher();
-    CTextMatcher(CTextMatcher&&) noexcept;
-    CTextMatcher& operator=(CTextMatcher&&) noexcept;
-
     // An empty pattern matches nothing. A regular expression that does not compile leaves
     // the matcher matching nothing and returns false with `error` filled in.
     bool Compile(std::string_view pattern, CMatchOptions options, CPatternError* error = nullptr);
-    bool Empty() const { return !m_pCode; }
+    bool Empty() const { return !m_pEngine; }
 
-    // The first match in `subject` from unit `cursor` on; the cursor moves past it.
+    // The first match in `subject` from `cursor` on (0: the line's start); the cursor moves
+    // past it.
     bool FindNext(CMatchSubject& subject, size_t& cursor, CTextRange& match);
-    // Whether `line` holds a match.
+    // Whether `subject` holds a match.
     bool Matches(CMatchSubject& subject) {
         size_t cursor = 0;
         CTextRange match;
@@ -56,8 +38,6 @@ public:
     bool GaveUp() const { return m_bGaveUp; }
 
 private:
-    struct CCompiled;
-    std::unique_ptr<CCompiled> m_pCode;
-    bool m_bFoldCase = false;
+    std::unique_ptr<IMatchEngine> m_pEngine;
     bool m_bGaveUp = false;
 };

@@ -52,6 +52,8 @@ const MatchCase kMatchCases[] = {
     {"TrailByteBackslashIsNoBackslash", "\\", kPlain, "ソフト表\\path", "ソフト表[\\]path"},
     {"TrailByteLetterIsNoLetter", "a", kPlain, "アイウA", "アイウ[A]"},
     {"TrailByteLetterCaseSensitive", "A", kPlainCase, "アA", "ア[A]"},
+    // ヂ is 0x83 0x61: its trail byte differs from ア's in case only.
+    {"TrailByteCaseMakesAnotherCharacter", "ヂ", kPlain, "アヂ", "ア[ヂ]"},
     // The trail byte of one ぃ and the lead byte of the next are no character of the line.
     {"BytesAcrossTwoCharacters", "\x9F\x82", kPlain, "\x82\x9F\x82\x9F", "\x82\x9F\x82\x9F", true},
     {"LeadRangeTrailByteAlone", "\x9F", kPlain, "\x82\x9F\x82\x9F", "\x82\x9F\x82\x9F", true},
@@ -69,10 +71,18 @@ const MatchCase kMatchCases[] = {
     {"RegexClassOfCharacters", "[ぁ-ん]+", kRegex, "日本語のテストです", "日本語[の]テスト[です]"},
     {"RegexNegatedClassTakesACharacter", "x[^y]z", kRegex, "x表z xyz", "[x表z] xyz"},
     {"RegexFullWidthFoldsCase", "ＥＲＲ\\d", kRegex, "ｅｒｒ1 ＥＲＲ2", "[ｅｒｒ1] [ＥＲＲ2]"},
+    {"RegexFullWidthCapitalsOnly", "ｅｒｒ", kRegex, "ＥＲＲ", "[ＥＲＲ]"},
+    {"RegexInlineCaselessOnJapaneseLine", "(?i)x", kRegexCase, "表X", "表[X]"},
     {"RegexAnchors", "^boot|done$", kRegex, "boot done boot done", "[boot] done boot [done]"},
     {"RegexNeverEmpty", "a*", kRegex, "baab", "b[aa]b"},
     {"RegexEmptyOnlyMatchesNothing", "^$", kRegex, "", ""},
     {"RegexLookbehindAtCursor", "(?<=a)b", kRegex, "abab", "a[b]a[b]"},
+    // ASCII lines are read as bytes: a Japanese character of the pattern must mean there
+    // what it means on other lines.
+    {"JapaneseNegatedClassOnAsciiLine", "x[^表]z", kRegex, "x\\z xyz", "[x\\z] [xyz]"},
+    {"JapaneseRangeOnAsciiLine", "[a-ん]+", kRegex, "09 xyz{}~", "09 [xyz{}~]"},
+    {"JapaneseAlternativeOnAsciiLine", "表|\\\\", kRegex, "a\\b", "a[\\]b"},
+    {"UnitNumberAboveAByte", "\\x{41}|\\x{82A0}", kRegexCase, "BAa", "B[A]a"},
 };
 
 void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
