@@ -3,7 +3,7 @@
 #include "frame/MainFrame.h"
 #include "net/SockClient.h"
 #include "platform/SocketErrors.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
 int CKestrelView::ApplyKeepAliveOptions() {

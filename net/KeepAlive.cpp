@@ -2,7 +2,7 @@
 #include "app/KestrelApp.h"
 #include "net/KeepAliveDlg.h"
 #include "net/SockClient.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
 void CKestrelView::OnCmdKeepAlive() {

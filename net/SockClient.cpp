@@ -5,7 +5,7 @@
 #include "platform/SocketErrors.h"
 
 #include "frame/MainFrame.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
 int CSockClient::SendAll(const void* data, int length) {

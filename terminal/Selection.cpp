@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "app/KestrelApp.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
 namespace {

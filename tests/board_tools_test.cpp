@@ -15,6 +15,7 @@
 #include "SimulatorProcess.h"
 #include "board/DownloadDlg.h"
 #include "frame/MainFrame.h"
+#include "res/ResourceIds.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
         return names;
     }
     CHeadlessDialog& OpenDownloadDialog() {
-        t.frame.OnCommand(32810);
+        t.frame.OnCommand(ID_DOWNLOAD);
         return *t.platform.DialogBoxes().Find(138);
     }
     // Runs the dialog's Run with a path and a stack size.
@@ -356,7 +357,7 @@ std::set<std::string> DescriptorLinks(const std::string& process) {
 TEST_F(TConnect, CompanionStartsWithNoBlockedSignalAndNoneOfTheTerminalsDescriptors) {
     t.app.m_strInstanceKey = "X000N00";
     std::snprintf(t.frame.m_szLogFolder, sizeof t.frame.m_szLogFolder, "%s", t.dir.Path().c_str());
-    t.frame.OnCommand(32777);
+    t.frame.OnCommand(ID_LOG_START);
     ASSERT_EQ(t.frame.m_bLogging, 1);
     sigset_t termination;
     sigset_t previousMask;

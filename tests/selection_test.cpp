@@ -1,6 +1,7 @@
 // Selection with the mouse, the copy and the paste commands.
 #include "ConnectedFixture.h"
 #include "net/SockClient.h"
+#include "res/ResourceIds.h"
 
 namespace {
 
@@ -124,17 +125,17 @@ TEST(Accelerators, CopyTakesItsKeysOnlyWhileTextIsSelected) {
     TerminalFixture t;
     t.Out("abc def");
     t.platform.ClipboardText().SetSystemText("before");
-    EXPECT_FALSE(t.frame.TranslateAccelerator(57634));
+    EXPECT_FALSE(t.frame.TranslateAccelerator(ID_EDIT_COPY));
     EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string("before"));
     t.view->OnLButtonDown(0, At(4, 0));
     t.view->OnMouseMove(0, At(7, 0));
     t.view->OnLButtonUp(0, At(7, 0));
-    EXPECT_TRUE(t.frame.TranslateAccelerator(57634));
+    EXPECT_TRUE(t.frame.TranslateAccelerator(ID_EDIT_COPY));
     EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string("def"));
     t.view->OnLButtonDown(0, At(1, 0));  // a click ends the selection
     t.view->OnLButtonUp(0, At(1, 0));
-    EXPECT_FALSE(t.frame.TranslateAccelerator(57634));
-    EXPECT_TRUE(t.frame.TranslateAccelerator(57637));  // Paste always
+    EXPECT_FALSE(t.frame.TranslateAccelerator(ID_EDIT_COPY));
+    EXPECT_TRUE(t.frame.TranslateAccelerator(ID_EDIT_PASTE));  // Paste always
     // New, Open, Save, Print, Undo, Cut, next and previous pane.
     for (UINT id : {57600u, 57601u, 57603u, 57607u, 57643u, 57635u, 57680u, 57681u})
         EXPECT_FALSE(t.frame.TranslateAccelerator(id)) << id;
