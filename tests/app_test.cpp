@@ -17,6 +17,7 @@
 #include "frame/MainFrame.h"
 #include "platform/ResourceLibrary.h"
 #include "terminal/KestrelView.h"
+#include "ScopedEnv.h"
 
 namespace {
 
@@ -365,19 +366,12 @@ TEST_F(StartUpTest, UnusableSlotFolderIsReportedAndEndsWithAnError) {
     const std::string mine = temp + "/kestrel2-" + std::to_string(::geteuid());
     std::filesystem::create_directories(mine);
     ::chmod(mine.c_str(), 0755);
-    const char* names[] = {"XDG_RUNTIME_DIR", "TMPDIR"};
-    std::optional<std::string> saved[2];
-    for (int i = 0; i < 2; ++i) {
-        if (const char* value = std::getenv(names[i])) saved[i] = value;
-    }
-    ::unsetenv("XDG_RUNTIME_DIR");
-    ::setenv("TMPDIR", temp.c_str(), 1);
-    CSlotTable slots;
-    for (int i = 0; i < 2; ++i) {
-        if (saved[i]) ::setenv(names[i], saved[i]->c_str(), 1);
-        else ::unsetenv(names[i]);
-    }
-    CKestrelApp app(CAppServices{f->platform, f->resources, f->registry, slots, f->board, nullptr});
+    const auto slots = [&] {
+        const CScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+        const CScopedEnv tmp("TMPDIR", temp);
+        return std::make_unique<CSlotTable>();
+    }();
+    CKestrelApp app(CAppServices{f->platform, f->resources, f->registry, *slots, f->board, nullptr});
     EXPECT_FALSE(app.InitInstance());
     EXPECT_NE(app.ExitInstance(), 0);
     const auto boxes = f->platform.Boxes().Boxes();
@@ -468,7 +462,8 @@ TEST_F(FrameTest, MenuIsPrunedTheSameWayInBothLanguages) {
 TEST_F(FrameTest, EnglishLibraryGivesTheSameLayout) {
     const char* dir = std::getenv("KESTREL2_LIB_DIR");
     ASSERT_NE(dir, nullptr);
-    ::setenv("KESTREL2_RESOURCE_DIR", dir, 1);
+    std::optional<CScopedEnv> resourceDir;
+    resourceDir.emplace("KESTREL2_RESOURCE_DIR", dir);
     f.app.m_nLang = 1;
     CAppServices services{f.platform, f.resources, f.registry, f.slotTable, f.board,
                           [] { return LoadResourceLibrary("libkestrel_res_eng.so"); }};
@@ -479,7 +474,7 @@ TEST_F(FrameTest, EnglishLibraryGivesTheSameLayout) {
     frame->SetActiveView(view.get());
     ASSERT_TRUE(f.platform.CreateMainWindow(*frame, *view));
     ASSERT_EQ(frame->OnCreate(), 0);
-    ::unsetenv("KESTREL2_RESOURCE_DIR");
+    resourceDir.reset();
     EXPECT_EQ(Window().Menu().Describe(), PrunedMenu("&File", "&Edit", "&Log") +
                                               "F&unctions{32810,32816},&Settings{32808,32789,32790,32791},&Help{57664}");
     EXPECT_EQ(f.resources.LoadString(112), "The line was disconnected! Reconnect?");
@@ -558,7 +553,7 @@ TEST_F(FrameTest, ResizeGivesTheExactClientAreaAndUserResizesSnapToCells) {
 TEST_F(FrameTest, StatusPanesFitEveryTextTheyShowInBothLanguages) {
     const char* dir = std::getenv("KESTREL2_LIB_DIR");
     ASSERT_NE(dir, nullptr);
-    ::setenv("KESTREL2_RESOURCE_DIR", dir, 1);
+    const CScopedEnv resourceDir("KESTREL2_RESOURCE_DIR", dir);
     for (int lang : {0, 1}) {
         SCOPED_TRACE(lang);
         AppFixture local;
@@ -589,7 +584,6 @@ TEST_F(FrameTest, StatusPanesFitEveryTextTheyShowInBothLanguages) {
         EXPECT_TRUE(fits(2)) << window.GetPaneText(2);
         local.platform.DestroyMainWindow();
     }
-    ::unsetenv("KESTREL2_RESOURCE_DIR");
 }
 
 // The window manager maximizes and restores; the program neither snaps the maximized window

@@ -16,6 +16,7 @@
 #include "board/DownloadDlg.h"
 #include "frame/MainFrame.h"
 #include "res/ResourceIds.h"
+#include "ScopedEnv.h"
 
 namespace {
 
@@ -26,12 +27,12 @@ std::string Bin(const std::string& name) { return std::string(std::getenv("KESTR
 class BoardTools : public ConnectedFixture {
 protected:
     void SetUp() override {
-        ::setenv("KESTREL2_BOARD_LIBRARY", (std::string(std::getenv("KESTREL2_LIB_DIR")) + "/libkestrel2-board-sim.so").c_str(), 1);
-        ::setenv("KESTREL2_SIM_STATE", (t.dir.Path() + "/state").c_str(), 1);
-        ::setenv("KESTREL2_SIM_CALL_LOG", Calls().c_str(), 1);
-        ::setenv("KESTREL2_SIM_BOARDS", "0", 1);
-        ::setenv("KESTREL2_COMPANION_LOG", Companions().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        env.Set("KESTREL2_BOARD_LIBRARY", std::string(std::getenv("KESTREL2_LIB_DIR")) + "/libkestrel2-board-sim.so");
+        env.Set("KESTREL2_SIM_STATE", t.dir.Path() + "/state");
+        env.Set("KESTREL2_SIM_CALL_LOG", Calls());
+        env.Set("KESTREL2_SIM_BOARDS", "0");
+        env.Set("KESTREL2_COMPANION_LOG", Companions());
+        env.Set("QT_QPA_PLATFORM", "offscreen");
         ASSERT_TRUE(t.board.Load());
         t.app.m_nBoardNo = 0;
         t.view->m_pDownloadDlg = std::make_unique<CDownloadDlg>(*t.view);  // as the first update makes it
@@ -46,12 +47,10 @@ protected:
         long pid = 0;
         while (in >> word)
             if (word == "pid" && in >> title >> pid) ::kill(static_cast<pid_t>(pid), SIGTERM);
-        for (const char* name : {"KESTREL2_BOARD_LIBRARY", "KESTREL2_SIM_STATE", "KESTREL2_SIM_CALL_LOG",
-                                 "KESTREL2_SIM_BOARDS", "KESTREL2_COMPANION_LOG", "KESTREL2_SIM_RESET_FAILS",
-                                 "KESTREL2_SIM_OWN_ADDRESSES"})
-            ::unsetenv(name);
+        env.Restore();
     }
     std::string Calls() const { return t.dir.Path() + "/calls.log"; }
+    CScopedEnvs env;
     std::string Companions() const { return t.dir.Path() + "/companions.log"; }
     // The call log without handle numbers: "OpenIPDev 0 0 -> h" etc.
     std::vector<std::string> CallNames() {
@@ -178,7 +177,7 @@ TEST_F(BoardTools, ModuleWithoutMainUsesMainAndWithNeitherKeepsThePreviousAddres
 // are read through that pointer after the call.
 TEST_F(BoardTools, AddressesAreReadWhereTheLibraryPointsTheResult) {
     Connect();
-    ::setenv("KESTREL2_SIM_OWN_ADDRESSES", "1", 1);
+    env.Set("KESTREL2_SIM_OWN_ADDRESSES", "1");
     CHeadlessDialog& d = Run(module);
     EXPECT_NE(d.Text(1030).find("Main Address      : " + MainAddress() + "\r\nTerminate Address : " +
                                 Hex(ElfSymbol("Terminate")) + "\r\n"),
@@ -266,7 +265,7 @@ TEST_F(BoardReset, WithLoadSetTheBoardIsOpenedAgainAfterTheReset) {
 TEST_F(BoardReset, FailedResetLeavesTheTerminalWithoutConnection) {
     CHeadlessDialog& d = OpenDownloadDialog();
     d.Type(1030, "earlier text");
-    ::setenv("KESTREL2_SIM_RESET_FAILS", "1", 1);
+    env.Set("KESTREL2_SIM_RESET_FAILS", "1");
     d.Click(1026);
     EXPECT_EQ(d.Text(1030), "リセット失敗！\r\nearlier text");
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ResetIP", "ClearIPError", "CloseIPDev"}));
