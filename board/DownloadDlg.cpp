@@ -123,19 +123,16 @@ bool CDownloadDlg::DownloadModule() {
 }
 
 void CDownloadDlg::OnBnClickedRun() {
-    CMainFrame* frame = m_view.GetParentFrame();
-    CKestrelView* view = frame ? frame->GetActiveView() : nullptr;
-    if (!view) return;
     UpdateData(TRUE);
     ClearStatus();
     const std::string stackText = m_editStackSize.GetWindowText();
     if (stackText.empty()) {
-        view->App().MessageBox(Resources().LoadString(IDS_ENTER_STACK_SIZE), MB_ICONERROR | MB_OK);
+        m_view.App().MessageBox(Resources().LoadString(IDS_ENTER_STACK_SIZE), MB_ICONERROR | MB_OK);
         return;
     }
     int stack = 0;
     if (std::sscanf(stackText.c_str(), "%d", &stack) != 1 || stack <= 0) {
-        view->App().MessageBox(Resources().LoadString(IDS_BAD_STACK_SIZE), MB_ICONERROR | MB_OK);
+        m_view.App().MessageBox(Resources().LoadString(IDS_BAD_STACK_SIZE), MB_ICONERROR | MB_OK);
         return;
     }
     if (!DownloadModule()) return;
@@ -144,20 +141,18 @@ void CDownloadDlg::OnBnClickedRun() {
     const std::string command =
         stack == 64 ? FormatText("ga %s\n", {m_strModuleName})
                     : FormatText("ga %s #s%x\n", {m_strModuleName, static_cast<unsigned>(static_cast<uint32_t>(stack) * 1024u)});
-    view->SendString(command.data(), static_cast<int>(command.size()));
+    m_view.SendString(command.data(), static_cast<int>(command.size()));
     PrependStatus(command + " >> Start!\r\n");
-    view->SetFocus();
+    m_view.SetFocus();
 }
 
 void CDownloadDlg::OnBnClickedReset() {
-    CMainFrame* frame = m_view.GetParentFrame();
-    CKestrelView* view = frame ? frame->GetActiveView() : &m_view;
-    CKestrelApp& app = view->App();
+    CKestrelApp& app = m_view.App();
     CBoardLibrary& board = app.Board();
     // The status pane tells the truth from here on: no connection until the reconnect
     // after a successful reset, and none at all after a failed one.
-    view->CloseSocket();
-    view->OnConnectStatus(1, 0);
+    m_view.CloseSocket();
+    m_view.SendConnectStatus(ConnectStatus::Disconnected);
     int32_t handle = board.OpenIPDev(app.m_nBoardNo, 0);
     if (handle <= 0) {
         PrependStatus("OpenIPDev Error!\r\n");
@@ -189,7 +184,7 @@ void CDownloadDlg::OnBnClickedReset() {
     ClearStatus();
     PrependStatus(Resources().LoadString(IDS_RESET_OK));
     board.CloseIPDev(handle);
-    if (view->ConnectTarget()) view->OnConnectStatus(3, 0);
+    if (m_view.ConnectTarget()) m_view.SendConnectStatus(ConnectStatus::Connecting);
     for (const char* title : {"Glimmer", "Vantage"})
         app.Platform().Shell().PostMessage(title, WM_APP + 100, 0, static_cast<std::intptr_t>(0x80000000u));
 }

@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "app/KestrelApp.h"
+#include "net/Connection.h"
 #include "platform/Shell.h"
 #include "res/ResourceIds.h"
 #include "res/ToolBar.h"
 #include "terminal/KestrelView.h"
 
 namespace {
-
-// Status pane texts, the same in every user-interface language.
-const char* const kStatusTexts[] = {"Connected", "Disconnected", "Wait Connect...", "Connecting..."};
 
 constexpr int kStatusPane = 1;
 
@@ -83,8 +81,8 @@ int CMainFrame::OnCreate() {
 }
 
 void CMainFrame::FitStatusPane() {
-    std::vector<std::string> texts(std::begin(kStatusTexts), std::end(kStatusTexts));
-    texts.push_back(LoadString(IDS_STATUS_DISCONNECTED));
+    std::vector<std::string> texts{LoadString(IDS_STATUS_DISCONNECTED)};
+    for (UINT code = 0; code < kConnectStatusCount; ++code) texts.push_back(ConnectStatusText(static_cast<ConnectStatus>(code)));
     if (IFramePort* port = GetPort()) port->FitPaneToTexts(kStatusPane, texts);
 }
 
@@ -160,16 +158,15 @@ void CMainFrame::UpdateTitle() {
     SetWindowText(title);
 }
 
-void CMainFrame::ShowConnectStatus(int code) {
-    if (code < 0 || code > 3) return;
-    if (IFramePort* port = GetPort()) port->SetPaneText(kStatusPane, kStatusTexts[code]);
+void CMainFrame::ShowConnectStatus(const std::string& text) {
+    if (IFramePort* port = GetPort()) port->SetPaneText(kStatusPane, text);
 }
 
 void CMainFrame::OnCmdConnect() {
     CKestrelView* view = GetActiveView();
     if (!view) return;
     if (view->ConnectTarget())
-        view->OnConnectStatus(3, 0);
+        view->SendConnectStatus(ConnectStatus::Connecting);
     else
         PostClose();
 }
@@ -178,7 +175,7 @@ void CMainFrame::OnCmdDisconnect() {
     CKestrelView* view = GetActiveView();
     if (!view) return;
     view->CloseSocket();
-    view->OnConnectStatus(1, 0);
+    view->SendConnectStatus(ConnectStatus::Disconnected);
 }
 
 void CMainFrame::PostClose() {

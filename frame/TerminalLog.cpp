@@ -74,8 +74,8 @@ void CMainFrame::OnLogStart() {
 void CMainFrame::OnLogStop() {
     CKestrelView* view = GetActiveView();
     if (!view || m_bLogging == 0) return;
-    if (!view->m_buffer.IsEmpty()) {
-        const std::string& line = view->m_buffer.Line(view->m_buffer.CurLine());
+    if (const CScreenBuffer& buffer = view->Buffer(); !buffer.IsEmpty()) {
+        const std::string& line = buffer.Line(buffer.CurLine());
         std::fwrite(line.data(), 1, line.size(), m_pLogFile);
     }
     std::fclose(m_pLogFile);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "net/SockClient.h"
 #include "platform/Cp932.h"
 #include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"

@@ -77,6 +77,12 @@ void CKestrelView::OnLButtonUp(UINT /*flags*/, CPoint pt) {
     m_ptSelEnd = MouseToCell(pt);
 }
 
+void CKestrelView::SetSelection(CPoint anchor, CPoint end) {
+    m_ptSelAnchor = m_ptSelPrev = anchor;
+    m_ptSelEnd = end;
+    Invalidate(TRUE);
+}
+
 std::string CKestrelView::SelectionText() const { return m_buffer.Text(m_ptSelAnchor, m_ptSelEnd); }
 
 void CKestrelView::CopySelection() {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "AppFixture.h"
+#include "res/ResourceIds.h"
 #include "LoopbackServer.h"
 #include "frame/MainFrame.h"
 #include "platform/ResourceLibrary.h"
@@ -20,6 +21,15 @@
 #include "ScopedEnv.h"
 
 namespace {
+
+// The user chooses 777 lines in the buffer dialog.
+void ChooseBufferLines(CHeadlessPlatform& platform, CKestrelView& view) {
+    platform.DialogBoxes().ScriptNext(IDD_BUFFER, [](CHeadlessDialog& d) {
+        d.Type(IDC_LINES, "777");
+        d.Click(IDOK);
+    });
+    view.ChangeBufferSettings();
+}
 
 const std::string kBase = "SOFTWARE\\BRAMBLE\\HALCYONX";
 const std::string kInstances = kBase + "\\TOOLS\\Kestrel2\\";
@@ -276,7 +286,7 @@ TEST_F(StartUpTest, EndRequestWithTheMainWindowUpClosesItAndSaves) {
     LoopbackServer server;
     Machine("[HKEY_LOCAL_MACHINE\\" + kInstances + "X000N00]\n\"IPADR\"=\"127.0.0.1\"\n\"PORT\"=dword:" + Hex(server.Port()) + "\n");
     ASSERT_TRUE(f->app.InitInstance());
-    f->app.GetView()->m_buffer.SetMaxLines(777);  // chosen in a dialog during the run
+    ChooseBufferLines(f->platform, *f->app.GetView());  // during the run
     f->app.RequestEnd();
     ASSERT_TRUE(f->platform.Loop().PumpUntil([&] { return f->platform.MainWindow()->IsDestroyed(); }));
     EXPECT_EQ(f->app.ExitInstance(), 0);
@@ -291,7 +301,7 @@ TEST_F(StartUpTest, DisplayLossKeepsTheSettingsAndTheLogOnlyOnceStartUpHasEnded)
     std::snprintf(frame.m_szLogFolder, sizeof frame.m_szLogFolder, "%s", f->dir.Path().c_str());
     frame.OnLogStart();
     f->app.GetView()->OutputText("done\r\nboard> ", 14);
-    f->app.GetView()->m_buffer.SetMaxLines(777);
+    ChooseBufferLines(f->platform, *f->app.GetView());
     f->app.OnDisplayLost();
     EXPECT_EQ(Dword("X000N00", "BFYSZ"), 777);
     std::ifstream log(frame.LogFilePath());
@@ -565,6 +575,7 @@ TEST_F(FrameTest, StatusPanesFitEveryTextTheyShowInBothLanguages) {
         CMainFrame mainFrame(app);
         CKestrelView mainView(app);
         mainFrame.SetActiveView(&mainView);
+        mainView.SetParentFrame(&mainFrame);
         ASSERT_TRUE(local.platform.CreateMainWindow(mainFrame, mainView));
         ASSERT_EQ(mainFrame.OnCreate(), 0);
         CHeadlessFrame& window = *local.platform.MainWindow();
@@ -574,7 +585,7 @@ TEST_F(FrameTest, StatusPanesFitEveryTextTheyShowInBothLanguages) {
         };
         EXPECT_TRUE(fits(1) && fits(2));
         for (int code = 0; code <= 3; ++code) {
-            mainFrame.ShowConnectStatus(code);
+            mainView.OnConnectStatus(static_cast<UINT>(code), 0);
             EXPECT_TRUE(fits(1)) << window.GetPaneText(1);
         }
         std::snprintf(mainFrame.m_szLogFolder, sizeof mainFrame.m_szLogFolder, "%s", local.dir.Path().c_str());
@@ -615,7 +626,7 @@ TEST_F(FrameTest, DestructionHandsTheGeometryAndSettingsBack) {
     view->OnCreate();
     view->CreateTerminalFont();
     view->ResizeFrameToClient(12, 34, 487, 500);
-    view->m_buffer.SetMaxLines(777);
+    ChooseBufferLines(f.platform, *view);
     std::snprintf(view->Settings().m_szFontFace, sizeof view->Settings().m_szFontFace, "MS Gothic");
     view->Settings().m_nWindowX = 999;  // the view's own copy is not handed back
     Window().DestroyWindow();

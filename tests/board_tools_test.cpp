@@ -35,7 +35,6 @@ protected:
         env.Set("QT_QPA_PLATFORM", "offscreen");
         ASSERT_TRUE(t.board.Load());
         t.app.m_nBoardNo = 0;
-        t.view->m_pDownloadDlg = std::make_unique<CDownloadDlg>(*t.view);  // as the first update makes it
         module = t.dir.Path() + "/demo.abs";
         std::ofstream(module, std::ios::binary) << ReadFile(Bin("kestrel2-test-module"));
     }
@@ -157,7 +156,7 @@ TEST_F(BoardTools, LibraryFailuresGoToTheStatusBoxAndClearTheErrorFirst) {
     Run(module);
     EXPECT_EQ(d.Text(1030), "OpenIPDev Error!\r\n");
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ClearIPError"}));
-    EXPECT_EQ(t.view->m_bConnected, 1);  // the terminal connection survives
+    EXPECT_TRUE(t.view->IsConnected());  // the terminal connection survives
     EXPECT_EQ(server.Read(1, 200), "");
 }
 
@@ -215,13 +214,13 @@ protected:
         ASSERT_TRUE(sim.Start(t.dir.Path() + "/state"));
         t.view->Settings().m_nPort = sim.Port();
         ASSERT_NE(t.view->ConnectTarget(), 0);
-        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
         t.platform.Desktop().AddWindow("Glimmer");
     }
     int Greetings() {
         int count = 0;
-        for (int i = 0; i < t.view->m_buffer.LineCount(); ++i)
-            if (t.view->m_buffer.Line(i) == "Kestrel2 board simulator 1.0") ++count;
+        for (int i = 0; i < t.view->Buffer().LineCount(); ++i)
+            if (t.view->Buffer().Line(i) == "Kestrel2 board simulator 1.0") ++count;
         return count;
     }
     SimulatorProcess sim;
@@ -241,12 +240,12 @@ TEST_F(BoardReset, ResetReconnectsAndTellsTheCompanionWindows) {
     EXPECT_TRUE(Loop().PumpUntil([&] { return Greetings() == 2; }));
     const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < settled) Loop().Pump(20);
-    EXPECT_EQ(t.view->m_bConnected, 1);
+    EXPECT_TRUE(t.view->IsConnected());
     EXPECT_EQ(Status(), "Connected");
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
     for (unsigned char c : std::string("ver\r")) t.view->OnChar(c, 1, 0);
     EXPECT_TRUE(Loop().PumpUntil([&] {
-        return t.view->m_buffer.Line(t.view->m_buffer.CurLine() - 1) == "Kestrel2 board simulator 1.0 (board 0)";
+        return t.view->Buffer().Line(t.view->Buffer().CurLine() - 1) == "Kestrel2 board simulator 1.0 (board 0)";
     }));
     const auto& posted = t.platform.Desktop().Posted();
     ASSERT_EQ(posted.size(), 1u);  // no window titled "Vantage" exists
@@ -269,14 +268,14 @@ TEST_F(BoardReset, FailedResetLeavesTheTerminalWithoutConnection) {
     d.Click(1026);
     EXPECT_EQ(d.Text(1030), "リセット失敗！\r\nearlier text");
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ResetIP", "ClearIPError", "CloseIPDev"}));
-    EXPECT_EQ(t.view->m_pSocket, nullptr);
+    EXPECT_EQ(t.view->Connection(), nullptr);
     EXPECT_EQ(Status(), "Disconnected");
     t.app.m_nBoardNo = 7;
     ASSERT_NE(t.view->ConnectTarget(), 0);
-    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
     d.Click(1026);
     EXPECT_EQ(d.Text(1030).rfind("OpenIPDev Error!\r\n", 0), 0u);
-    EXPECT_EQ(t.view->m_pSocket, nullptr);
+    EXPECT_EQ(t.view->Connection(), nullptr);
     EXPECT_EQ(Status(), "Disconnected");
 }
 

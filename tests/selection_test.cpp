@@ -151,7 +151,7 @@ TEST_F(Paste, SendsTheClipboardInOnePieceAndCountsUnmappableCharacters) {
     const auto boxes = t.platform.Boxes().TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Shift_JISで表せない文字 1 個を \"?\" として送信しました");
-    EXPECT_EQ(t.view->m_strInputLine, "\x93\xfa\x96{\r\n?x");
+    EXPECT_EQ(t.view->InputLine(), "\x93\xfa\x96{\r\n?x");
 }
 
 TEST_F(Paste, EmptyOrMissingTextDoesNothing) {
@@ -174,7 +174,7 @@ TEST_F(Paste, SeveralMegabytesArriveWhole) {
     while (received.size() < big.size()) {
         Loop().Pump(0);
         std::string more = server.Read(1, 100);
-        if (more.empty() && t.view->m_pSocket->PendingBytes() == 0) break;
+        if (more.empty() && t.view->Connection()->PendingBytes() == 0) break;
         received += more;
     }
     EXPECT_EQ(received.size(), big.size());
