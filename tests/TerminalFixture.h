@@ -39,6 +39,12 @@ public:
     }
 
     CHeadlessWindow& Window() { return host->View(); }
+    // Scrolls horizontally to x as the thumb does; the operations that makes are dropped.
+    void ScrollToX(int x) {
+        Window().SetTrackPos(SB_HORZ, x);
+        view->OnHScroll(SB_THUMBPOSITION, 0);
+        Window().TakeOps();
+    }
     void Out(const std::string& bytes) { view->OutputText(bytes.c_str(), static_cast<int>(bytes.size())); }
 
     // The buffer as text: each line in brackets, then the cursor state.

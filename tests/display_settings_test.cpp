@@ -15,9 +15,9 @@ TEST(DisplaySettings, DefaultFontIsTerminalTenPointsAtMinusThirteenPixels) {
     EXPECT_STREQ(t.view->LogFont().lfFaceName, "Terminal");
     EXPECT_EQ(t.view->LogFont().lfHeight, -13);
     EXPECT_EQ(t.view->LogFont().lfWeight, 200);
-    EXPECT_EQ(t.view->m_sizeTotal, (CSize{80 * 8, 500 * 16}));
-    EXPECT_EQ(t.view->m_sizePage, (CSize{64, 32}));
-    EXPECT_EQ(t.view->m_sizeLine, (CSize{8, 16}));
+    EXPECT_EQ(t.view->GetTotalSize(), (CSize{80 * 8, 500 * 16}));
+    EXPECT_EQ(t.view->GetPageSize(), (CSize{64, 32}));
+    EXPECT_EQ(t.view->GetLineSize(), (CSize{8, 16}));
 }
 
 TEST(DisplaySettings, UnknownOrWronglyCasedFaceFallsBackToFixedSys) {
@@ -36,7 +36,7 @@ TEST(DisplaySettings, HugeBufferExtentsAreCappedAt32BitPixels) {
     options.lines = INT_MAX;
     options.columns = INT_MAX / 2;
     TerminalFixture t(options);
-    EXPECT_EQ(t.view->m_sizeTotal, (CSize{INT_MAX, INT_MAX}));
+    EXPECT_EQ(t.view->GetTotalSize(), (CSize{INT_MAX, INT_MAX}));
     t.Out("still works\r\n");
     EXPECT_EQ(t.view->Buffer().Line(0), "still works");
 }
@@ -56,7 +56,7 @@ TEST(DisplaySettings, FontDialogKeepsWholePointsAndRebuildsTheCell) {
     EXPECT_EQ(t.view->LogFont().lfWeight, 700);  // the dialog's style lasts for this run
     EXPECT_STREQ(t.view->Settings().m_szFontFace, "MS Gothic");
     EXPECT_EQ(t.view->Settings().m_crText, RGB(0, 0x80, 0));
-    EXPECT_EQ(t.view->m_sizeLine, (CSize{8, 14}));
+    EXPECT_EQ(t.view->GetLineSize(), (CSize{8, 14}));
     EXPECT_EQ(t.Window().Caret().height, 14);
 }
 
@@ -147,8 +147,8 @@ TEST(DisplaySettings, FewerLinesEmptyTheBufferMoreOrOtherColumnsKeepIt) {
         t.view->ChangeBufferSettings();
         EXPECT_EQ(t.view->Buffer().IsEmpty(), !c.kept) << c.lines << " " << c.columns;
         EXPECT_EQ(t.view->Buffer().LineCount(), c.kept ? 41 : 0);
-        EXPECT_EQ(t.view->m_ptPos.y, c.top * 16);
-        EXPECT_EQ(t.view->m_sizeTotal.cy, std::atoi(c.lines) * 16);
+        EXPECT_EQ(t.view->GetScrollPosition().y, c.top * 16);
+        EXPECT_EQ(t.view->GetTotalSize().cy, std::atoi(c.lines) * 16);
     }
 }
 
@@ -162,7 +162,7 @@ TEST(DisplaySettings, CurrentLineComesIntoViewAsTheLastWholeRow) {
         for (int i = 0; i < c.lines; ++i) t.Out("x\r\n");
         t.view->ScrollToY(0);
         t.view->RefreshScreen();
-        EXPECT_EQ(t.view->m_ptPos.y, c.top * 16) << c.lines;
+        EXPECT_EQ(t.view->GetScrollPosition().y, c.top * 16) << c.lines;
         EXPECT_TRUE(t.Window().Caret().visible);
     }
 }

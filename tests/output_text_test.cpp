@@ -70,10 +70,10 @@ TEST(OutputText, ClearBufferEmptiesScrollsHomeAndRepaintsAll) {
     TerminalFixture t;
     for (int i = 0; i < 40; ++i) t.Out("line\r\n");
     t.Window().TakeOps();
-    ASSERT_EQ(t.view->m_ptPos.y, 11 * 16);
+    ASSERT_EQ(t.view->GetScrollPosition().y, 11 * 16);
     t.view->ClearBuffer();
     EXPECT_EQ(t.Snapshot(), " line=0 pos=0 col=0 empty=1");
-    EXPECT_EQ(t.view->m_ptPos.y, 0);
+    EXPECT_EQ(t.view->GetScrollPosition().y, 0);
     EXPECT_EQ(t.Window().TakeOps(), (std::vector<std::string>{"Scroll(0,176)", "ScrollPos(V,0)", "Invalidate(all)"}));
     EXPECT_EQ(t.Window().Caret().pos, (CPoint{0, 0}));
 }

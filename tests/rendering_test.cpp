@@ -41,7 +41,7 @@ TEST(Rendering, OnlyTheVisiblePartOfALongLineIsDrawn) {
     std::string line(100000, 'x');
     line[50000] = 'M';
     for (size_t at = 0; at < line.size(); at += 256) t.Out(line.substr(at, 256));
-    t.view->m_ptPos.x = 8 * 49990;
+    t.ScrollToX(8 * 49990);
     const Texts texts = Paint(t).Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_LT(texts[0].size(), 120u);
@@ -52,7 +52,7 @@ TEST(Rendering, OnlyTheVisiblePartOfALongLineIsDrawn) {
 TEST(Rendering, DoubleByteCharacterCutByTheLeftEdgeStartsWhole) {
     TerminalFixture t;
     t.Out("\x82\xa0\x82\xa0\x82\xa0");
-    t.view->m_ptPos.x = 8 * 3;  // the left edge cuts the second character
+    t.ScrollToX(8 * 3);  // the left edge cuts the second character
     EXPECT_EQ(Paint(t).Texts(), Texts{"16,0:ああ"});
 }
 

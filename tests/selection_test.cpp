@@ -27,7 +27,7 @@ TEST(MouseToCell, BelowTheCurrentLineAndWithTheViewScrolled) {
     TerminalFixture t;
     t.Out("abc\r\nabcdefghij");
     EXPECT_EQ(t.view->MouseToCell(At(2, 9)), (CPoint{2, 1}));  // below: on the current line
-    t.view->m_ptPos.x = 8 * 5;                                // scrolled five columns
+    t.ScrollToX(8 * 5);                                       // scrolled five columns
     EXPECT_EQ(t.view->MouseToCell(At(1, 1)), (CPoint{6, 1}));
     t.view->ClearBuffer();
     EXPECT_EQ(t.view->MouseToCell(At(4, 0)), (CPoint{0, 0}));  // nothing is read while empty
@@ -114,9 +114,9 @@ TEST(Selection, DraggingOutsideScrollsTheView) {
     for (int i = 0; i < 60; ++i) text += "line\r\n";
     t.Out(text);
     t.view->OnLButtonDown(0, At(1, 10));
-    const int before = t.view->m_ptPos.y;
+    const int before = t.view->GetScrollPosition().y;
     t.view->OnMouseMove(0, CPoint{10, -5});
-    EXPECT_EQ(t.view->m_ptPos.y, before - 32);  // one page: two lines
+    EXPECT_EQ(t.view->GetScrollPosition().y, before - 32);  // one page: two lines
 }
 
 // Accelerator keys: Copy takes them only while text is selected (Ctrl+C is the board's
