@@ -2,8 +2,9 @@
 #pragma once
 
 #include "platform/Dialog.h"
+#include "res/ResourceIds.h"
 
 class CAboutDlg : public CDialog {
 public:
-    CAboutDlg(IDialogFactory& factory, const IResourceSource& resources) : CDialog(factory, resources, 100) {}
+    CAboutDlg(IDialogFactory& factory, const IResourceSource& resources) : CDialog(factory, resources, IDD_ABOUTBOX) {}
 };

@@ -9,7 +9,7 @@
 #include "dialogs/SetIPAdrDlg.h"
 #include "frame/MainFrame.h"
 #include "platform/Format.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
 CKestrelApp::CKestrelApp(const CAppServices& services) : m_services(services) {}

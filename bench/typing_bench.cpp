@@ -16,7 +16,7 @@ void BM_TypedCharacterToSocket(benchmark::State& state) {
     t.view->Settings().m_nPort = server.Port();
     t.view->ConnectTarget();
     server.Accept();
-    t.platform.Loop().PumpUntil([&] { return t.view->m_bConnected == 1; });
+    t.platform.Loop().PumpUntil([&] { return t.view->IsConnected(); });
     int typed = 0;
     for (auto _ : state) {
         t.view->OnChar('x', 1, 0);

@@ -22,7 +22,8 @@ std::string ToolPath(const char* folder, const char* exe) { return FormatText("%
 }  // namespace
 
 void CKestrelView::ShowDownloadDialog() {
-    if (!m_pDownloadDlg) return;
+    // Made when first asked for; its window lives on, hidden, once made.
+    if (!m_pDownloadDlg) m_pDownloadDlg = std::make_unique<CDownloadDlg>(*this);
     if (!m_pDownloadDlg->HasWindow() && !m_pDownloadDlg->Create()) return;
     m_pDownloadDlg->Port()->ShowWindow(true);
     m_pDownloadDlg->Port()->SetFocus();

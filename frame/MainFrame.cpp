@@ -7,41 +7,16 @@
 #include <vector>
 
 #include "app/KestrelApp.h"
+#include "net/Connection.h"
 #include "platform/Shell.h"
+#include "res/ResourceIds.h"
 #include "res/ToolBar.h"
 #include "terminal/KestrelView.h"
 
 namespace {
 
-// Status pane texts, the same in every user-interface language.
-const char* const kStatusTexts[] = {"Connected", "Disconnected", "Wait Connect...", "Connecting..."};
-
 constexpr int kStatusPane = 1;
 
-enum : UINT {
-    ID_LOG_START = 32777,
-    ID_LOG_STOP = 32778,
-    ID_LOG_CLEAR = 32779,
-    ID_CONNECT = 32780,
-    ID_DISCONNECT = 32781,
-    ID_CLEAR_BUFFER = 32783,
-    ID_BUFFER = 32789,
-    ID_FONT = 32790,
-    ID_BACK_COLOR = 32791,
-    ID_REFRESH = 32806,
-    ID_ADDRESS = 32808,
-    ID_DOWNLOAD = 32810,
-    ID_LOG_FOLDER = 32812,
-    ID_LATTICE = 32814,
-    ID_KEEPALIVE = 32816,
-    ID_STOWAGE = 32817,
-    ID_EDIT_UNDO = 57643,
-    ID_EDIT_CUT = 57635,
-    ID_EDIT_COPY = 57634,
-    ID_EDIT_PASTE = 57637,
-    ID_APP_ABOUT = 57664,
-    ID_APP_EXIT = 57665,
-};
 
 }  // namespace
 
@@ -65,15 +40,15 @@ int CMainFrame::OnCreate() {
     if (!port) return -1;
     port->SetToolBar(ToolBarButtons(), ToolBarImage());
     port->SetAccelerators(Accelerators());
-    port->SetPaneText(0, LoadString(57345));
-    port->SetPaneText(kStatusPane, LoadString(101));
-    port->SetPaneText(2, LoadString(102));
+    port->SetPaneText(0, LoadString(AFX_IDS_IDLEMESSAGE));
+    port->SetPaneText(kStatusPane, LoadString(IDS_STATUS_DISCONNECTED));
+    port->SetPaneText(2, LoadString(IDS_LOG_PANE_OFF));
 
-    const KestrelMenu* menu = m_app.Resources().FindMenu(128);
+    const KestrelMenu* menu = m_app.Resources().FindMenu(IDR_MAINFRAME);
     if (!menu || !m_menu.LoadMenu(*menu)) return -1;
     if (m_app.m_nLang == 1 && m_app.LoadEnglishResources()) {
         m_pEnglishMenu = std::make_unique<CMenu>();
-        if (const KestrelMenu* english = m_app.Resources().FindMenu(128); english && m_pEnglishMenu->LoadMenu(*english))
+        if (const KestrelMenu* english = m_app.Resources().FindMenu(IDR_MAINFRAME); english && m_pEnglishMenu->LoadMenu(*english))
             m_pMenu = m_pEnglishMenu.get();
         port->SetToolBar(ToolBarButtons(), ToolBarImage());
     }
@@ -106,8 +81,8 @@ int CMainFrame::OnCreate() {
 }
 
 void CMainFrame::FitStatusPane() {
-    std::vector<std::string> texts(std::begin(kStatusTexts), std::end(kStatusTexts));
-    texts.push_back(LoadString(101));
+    std::vector<std::string> texts{LoadString(IDS_STATUS_DISCONNECTED)};
+    for (UINT code = 0; code < kConnectStatusCount; ++code) texts.push_back(ConnectStatusText(static_cast<ConnectStatus>(code)));
     if (IFramePort* port = GetPort()) port->FitPaneToTexts(kStatusPane, texts);
 }
 
@@ -183,16 +158,15 @@ void CMainFrame::UpdateTitle() {
     SetWindowText(title);
 }
 
-void CMainFrame::ShowConnectStatus(int code) {
-    if (code < 0 || code > 3) return;
-    if (IFramePort* port = GetPort()) port->SetPaneText(kStatusPane, kStatusTexts[code]);
+void CMainFrame::ShowConnectStatus(const std::string& text) {
+    if (IFramePort* port = GetPort()) port->SetPaneText(kStatusPane, text);
 }
 
 void CMainFrame::OnCmdConnect() {
     CKestrelView* view = GetActiveView();
     if (!view) return;
     if (view->ConnectTarget())
-        view->OnConnectStatus(3, 0);
+        view->SendConnectStatus(ConnectStatus::Connecting);
     else
         PostClose();
 }
@@ -201,7 +175,7 @@ void CMainFrame::OnCmdDisconnect() {
     CKestrelView* view = GetActiveView();
     if (!view) return;
     view->CloseSocket();
-    view->OnConnectStatus(1, 0);
+    view->SendConnectStatus(ConnectStatus::Disconnected);
 }
 
 void CMainFrame::PostClose() {

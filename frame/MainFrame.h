@@ -38,8 +38,9 @@ public:
 
     // "Kestrel2 [ADDRESS (SLOT+1)]".
     void UpdateTitle();
-    // Pane 1 of the status bar: 0 Connected, 1 Disconnected, 2 Wait Connect..., 3 Connecting...
-    void ShowConnectStatus(int code);
+    // Pane 1 of the status bar: the text of a connection status code (the view's
+    // OnConnectStatus chooses it).
+    void ShowConnectStatus(const std::string& text);
     void OnCmdConnect();
     void OnCmdDisconnect();
     // Posts WM_CLOSE / WM_COMMAND: they run after the current event has returned.

@@ -9,7 +9,7 @@
 #include "platform/Cp932.h"
 #include "platform/Format.h"
 #include "platform/Shell.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
 namespace {
@@ -54,7 +54,7 @@ void CMainFrame::SetLogPane(bool logging) {
 
 void CMainFrame::FitLogPane() {
     if (IFramePort* port = GetPort())
-        port->FitPaneToTexts(kLogPane, {LoadString(102), kLogPaneTexts[0], kLogPaneTexts[1]});
+        port->FitPaneToTexts(kLogPane, {LoadString(IDS_LOG_PANE_OFF), kLogPaneTexts[0], kLogPaneTexts[1]});
 }
 
 void CMainFrame::WriteLogLine(const std::string& line) {
@@ -74,8 +74,8 @@ void CMainFrame::OnLogStart() {
 void CMainFrame::OnLogStop() {
     CKestrelView* view = GetActiveView();
     if (!view || m_bLogging == 0) return;
-    if (!view->m_buffer.IsEmpty()) {
-        const std::string& line = view->m_buffer.Line(view->m_buffer.CurLine());
+    if (const CScreenBuffer& buffer = view->Buffer(); !buffer.IsEmpty()) {
+        const std::string& line = buffer.Line(buffer.CurLine());
         std::fwrite(line.data(), 1, line.size(), m_pLogFile);
     }
     std::fclose(m_pLogFile);
@@ -104,7 +104,7 @@ void CMainFrame::OnLogClear() {
 
 void CMainFrame::OnLogFolder() {
     std::string folder;
-    if (!m_app.Platform().CommonDialogs().BrowseForFolder(LoadString(111), m_szLogFolder, folder)) return;
+    if (!m_app.Platform().CommonDialogs().BrowseForFolder(LoadString(IDS_LOG_FOLDER_TITLE), m_szLogFolder, folder)) return;
     // Cut short, the folder would be another one.
     if (folder.size() > kMaxPath) {
         m_app.MessageBox(FormatText(LoadString(IDS_LOG_OPEN_ERROR), {folder, LoadString(IDS_PATH_TOO_LONG)}),

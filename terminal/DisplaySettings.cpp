@@ -25,9 +25,8 @@ int CappedExtent(int count, int cell) {
 }  // namespace
 
 void CKestrelView::SetScrollGeometry() {
-    m_sizeTotal = CSize{CappedExtent(m_settings.m_nColumns, m_tm.tmAveCharWidth), CappedExtent(m_buffer.MaxLines(), m_tm.tmHeight)};
-    m_sizePage = CSize{64, 2 * m_tm.tmHeight};
-    m_sizeLine = CSize{8, m_tm.tmHeight};
+    SetScrollSizes(CSize{CappedExtent(m_settings.m_nColumns, m_tm.tmAveCharWidth), CappedExtent(m_buffer.MaxLines(), m_tm.tmHeight)},
+                   CSize{64, 2 * m_tm.tmHeight}, CSize{8, m_tm.tmHeight});
 }
 
 void CKestrelView::SendSizeEvent() {

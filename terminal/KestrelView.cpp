@@ -3,7 +3,6 @@
 
 #include "app/KestrelApp.h"
 #include "board/DownloadDlg.h"
-#include "net/SockClient.h"
 #include "platform/Format.h"
 #include "res/Resources.h"
 

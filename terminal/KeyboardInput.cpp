@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "net/SockClient.h"
 #include "platform/Cp932.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
 void CKestrelView::OnChar(UINT ch, UINT /*repeat*/, UINT /*flags*/) {

@@ -15,8 +15,6 @@ int ClampToInt(long long v) {
 
 }  // namespace
 
-int CKestrelView::ComputeColumn(const std::string& line, int count) const { return m_buffer.ComputeColumn(line, count); }
-
 void CKestrelView::OnLineCompleted(const std::string& line) {
     if (m_pFrame && m_pFrame->m_bLogging == 1) m_pFrame->WriteLogLine(line);
 }

@@ -1,7 +1,6 @@
 // The view's first update, the main window's geometry around the view's client area, and
 // the hand-back of the settings when the view is destroyed.
 #include "app/KestrelApp.h"
-#include "board/DownloadDlg.h"
 #include "frame/MainFrame.h"
 #include "terminal/KestrelView.h"
 
@@ -12,13 +11,12 @@ void CKestrelView::OnInitialUpdate() {
         const int32_t handle = m_app.Board().OpenIPDev(m_app.m_nBoardNo, 0);
         if (handle > 0) m_app.Board().CloseIPDev(handle);
     }
-    if (ConnectTarget()) OnConnectStatus(3, 0);
+    if (ConnectTarget()) SendConnectStatus(ConnectStatus::Connecting);
     CreateTerminalFont();
     CreateSolidCaret(1, m_tm.tmHeight);
     SetCaretPos(CPoint{0, 0});
     ShowCaret();
     ResizeFrameToClient(m_settings.m_nWindowX, m_settings.m_nWindowY, m_settings.m_nClientWidth, m_settings.m_nClientHeight);
-    m_pDownloadDlg = std::make_unique<CDownloadDlg>(*this);
 }
 
 void CKestrelView::ResizeFrameToClient(int x, int y, int w, int h) {

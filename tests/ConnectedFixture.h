@@ -20,7 +20,7 @@ protected:
     void Connect() {
         ASSERT_NE(t.view->ConnectTarget(), 0);
         ASSERT_TRUE(server.Accept());
-        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
     }
     void Type(const std::string& bytes) {
         for (unsigned char c : bytes) t.view->OnChar(c, 1, 0);
@@ -39,7 +39,7 @@ protected:
     }
     bool ShowsLine(int index, const std::string& text) {
         return Loop().PumpUntil([&] {
-            return t.view->m_buffer.LineCount() > index && t.view->m_buffer.Line(index) == text;
+            return t.view->Buffer().LineCount() > index && t.view->Buffer().Line(index) == text;
         }, 3000);
     }
 

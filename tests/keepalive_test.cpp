@@ -11,7 +11,7 @@ protected:
     int Option(int level, int name) {
         int value = -1;
         int length = sizeof value;
-        t.view->m_pSocket->GetSockOpt(name, &value, &length, level);
+        SocketOf(*t.view).GetSockOpt(name, &value, &length, level);
         return value;
     }
     void Script(std::function<void(CHeadlessDialog&)> script) { t.platform.DialogBoxes().ScriptNext(141, std::move(script)); }
