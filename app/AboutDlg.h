@@ -6,18 +6,16 @@
 #include "platform/Dialog.h"
 #include "platform/DialogPort.h"
 #include "platform/Format.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 
 class CAboutDlg : public CDialog {
 public:
-    static constexpr int kIgnoredSequences = 1040;
-
     CAboutDlg(IDialogFactory& factory, const IResourceSource& resources, long long ignoredSequences)
-        : CDialog(factory, resources, 100), m_nIgnoredSequences(ignoredSequences) {}
+        : CDialog(factory, resources, IDD_ABOUTBOX), m_nIgnoredSequences(ignoredSequences) {}
 
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
-        Port()->SetItemText(kIgnoredSequences,
+        Port()->SetItemText(IDC_IGNORED_SEQUENCES,
                             FormatText(Resources().LoadString(IDS_IGNORED_SEQUENCES), {static_cast<long>(m_nIgnoredSequences)}));
         return TRUE;
     }

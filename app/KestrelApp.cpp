@@ -9,7 +9,7 @@
 #include "dialogs/SetIPAdrDlg.h"
 #include "frame/MainFrame.h"
 #include "platform/Format.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
 CKestrelApp::CKestrelApp(const CAppServices& services) : m_services(services) {}
@@ -162,6 +162,6 @@ int CKestrelApp::MessageBox(const std::string& text, UINT type) const {
 
 void CKestrelApp::OnAppAbout() {
     const CKestrelView* view = m_pMainFrame ? m_pMainFrame->GetActiveView() : nullptr;
-    CAboutDlg dlg(Platform().Dialogs(), Resources(), view ? view->m_buffer.IgnoredSequences() : 0);
+    CAboutDlg dlg(Platform().Dialogs(), Resources(), view ? view->Buffer().IgnoredSequences() : 0);
     dlg.DoModal();
 }

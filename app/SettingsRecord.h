@@ -1,6 +1,7 @@
-// The settings of one terminal instance, one member per value of its settings key, with
-// their defaults. The application object holds the record; the terminal view works on a
-// copy and hands it back when it is destroyed.
+// The settings of one terminal instance, one member per value of its settings key. The
+// application object holds the record; the terminal view works on a copy and hands it back
+// when it is destroyed. Each value's name, default and rules are declared once, in the table
+// of app/SettingsTable.cpp.
 #pragma once
 
 #include "platform/Types.h"
@@ -19,26 +20,29 @@ constexpr int kMaxLines = 1000000;
 constexpr int kMaxPort = 65535;
 
 struct CSettingsRecord {
-    char m_szFontFace[64] = "Terminal";       // FTYPE
-    int m_nFontSize = 10;                      // FSIZE
-    int m_nCharSet = 1;                        // FCSET
-    COLORREF m_crText = 0x000000;              // FCOL
-    COLORREF m_crBack = 0xFFFFFF;              // BKCOL
-    int m_nWindowX = 0;                        // SX
-    int m_nWindowY = 0;                        // SY
-    int m_nClientWidth = 480;                  // W
-    int m_nClientHeight = 520;                 // H
-    int m_nColumns = 100;                      // BFXSZ
-    int m_nMaxLines = 500;                     // BFYSZ
-    int m_nHistoryMax = 5;                     // RSVNUM
-    char m_szIPAddress[64] = "192.168.0.205";  // IPADR
-    int m_nPort = 30023;                       // PORT
-    char m_szTcIPAddress[64] = "0.0.0.0";      // tc_ipaddr
-    int m_nTcChannel = 1;                      // tc_ch
-    int m_nTcPort = 30022;                     // tc_port
-    int m_nLoad = 0;                           // LOAD
-    int m_bKeepAlive = 1;                      // KeepAlive
-    int m_nKeepAliveInterval = 1000;           // KeepAliveInterval
-    int m_bEscapeSequences = 1;                // ESCSEQ
-    int m_bLogRaw = 0;                         // LOGRAW
+    // Every member at the default of its table row.
+    CSettingsRecord();
+
+    char m_szFontFace[64];       // FTYPE
+    int m_nFontSize;             // FSIZE
+    int m_nCharSet;              // FCSET
+    COLORREF m_crText;           // FCOL
+    COLORREF m_crBack;           // BKCOL
+    int m_nWindowX;              // SX
+    int m_nWindowY;              // SY
+    int m_nClientWidth;          // W
+    int m_nClientHeight;         // H
+    int m_nColumns;              // BFXSZ
+    int m_nMaxLines;             // BFYSZ
+    int m_nHistoryMax;           // RSVNUM
+    char m_szIPAddress[64];      // IPADR
+    int m_nPort;                 // PORT
+    char m_szTcIPAddress[64];    // tc_ipaddr
+    int m_nTcChannel;            // tc_ch
+    int m_nTcPort;               // tc_port
+    int m_nLoad;                 // LOAD
+    int m_bKeepAlive;            // KeepAlive
+    int m_nKeepAliveInterval;    // KeepAliveInterval
+    int m_bEscapeSequences;      // ESCSEQ
+    int m_bLogRaw;               // LOGRAW
 };

@@ -40,8 +40,7 @@ void BM_Paint(benchmark::State& state) {
     for (size_t at = 0; at < text.size(); at += 256) t.Out(text.substr(at, 256));
     t.Window().TakeOps();
     const int selected = static_cast<int>(state.range(0));
-    t.view->m_ptSelAnchor = CPoint{0, kLines - selected};
-    t.view->m_ptSelEnd = CPoint{0, kLines};
+    t.view->SetSelection(CPoint{0, kLines - selected}, CPoint{0, kLines});
     const CRect client = t.view->GetClientRect();
     long long calls = 0;
     for (auto _ : state) {

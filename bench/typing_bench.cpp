@@ -12,11 +12,11 @@ namespace {
 void BM_TypedCharacterToSocket(benchmark::State& state) {
     TerminalFixture t;
     LoopbackServer server;
-    std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
-    t.view->m_nPort = server.Port();
+    std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "127.0.0.1");
+    t.view->Settings().m_nPort = server.Port();
     t.view->ConnectTarget();
     server.Accept();
-    t.platform.Loop().PumpUntil([&] { return t.view->m_bConnected == 1; });
+    t.platform.Loop().PumpUntil([&] { return t.view->IsConnected(); });
     int typed = 0;
     for (auto _ : state) {
         t.view->OnChar('x', 1, 0);

@@ -1,9 +1,7 @@
 // The board tools' commands on the terminal view: the download dialog, the remote-
 // terminal connect and the network-disk launcher.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "app/KestrelApp.h"
 #include "board/DownloadDlg.h"
@@ -16,13 +14,16 @@
 
 namespace {
 
+constexpr int kToolStartMs = 1000;
+
 // The tool's file: its folder and name joined with this platform's separator.
 std::string ToolPath(const char* folder, const char* exe) { return FormatText("%s/%s", {folder, exe}); }
 
 }  // namespace
 
 void CKestrelView::ShowDownloadDialog() {
-    if (!m_pDownloadDlg) return;
+    // Made when first asked for; its window lives on, hidden, once made.
+    if (!m_pDownloadDlg) m_pDownloadDlg = std::make_unique<CDownloadDlg>(*this);
     if (!m_pDownloadDlg->HasWindow() && !m_pDownloadDlg->Create()) return;
     m_pDownloadDlg->Port()->ShowWindow(true);
     m_pDownloadDlg->Port()->SetFocus();
@@ -30,19 +31,19 @@ void CKestrelView::ShowDownloadDialog() {
 
 void CKestrelView::OnCmdTConnect() {
     CTConnectDlg dlg(m_platform.Dialogs(), m_resources);
-    const size_t length = std::strlen(m_szTcIPAddress);
-    if (length >= 1 && length <= 63) std::memcpy(dlg.m_szAddress, m_szTcIPAddress, sizeof dlg.m_szAddress);
-    if (m_nTcChannel >= 0) dlg.m_nChannel = m_nTcChannel;
-    if (m_nTcPort >= 0) dlg.m_nPortNumber = m_nTcPort;
+    const size_t length = std::strlen(m_settings.m_szTcIPAddress);
+    if (length >= 1 && length <= 63) std::memcpy(dlg.m_szAddress, m_settings.m_szTcIPAddress, sizeof dlg.m_szAddress);
+    if (m_settings.m_nTcChannel >= 0) dlg.m_nChannel = m_settings.m_nTcChannel;
+    if (m_settings.m_nTcPort >= 0) dlg.m_nPortNumber = m_settings.m_nTcPort;
     if (dlg.DoModal() == IDOK) {
-        std::memcpy(m_szTcIPAddress, dlg.m_szAddress, sizeof m_szTcIPAddress);
-        m_nTcChannel = dlg.m_nChannel;
-        m_nTcPort = dlg.m_nPortNumber;
+        std::memcpy(m_settings.m_szTcIPAddress, dlg.m_szAddress, sizeof m_settings.m_szTcIPAddress);
+        m_settings.m_nTcChannel = dlg.m_nChannel;
+        m_settings.m_nTcPort = dlg.m_nPortNumber;
         m_platform.Shell().Execute(ToolPath(m_app.m_szLatticePath, m_app.m_szLatticeExe), {});
-        // The tool needs a moment before the board connects to it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        const std::string command = FormatText("tconnect %d %s %d\n", {m_nTcChannel, m_szTcIPAddress, m_nTcPort});
-        SendString(command.data(), static_cast<int>(command.size()));
+        // The tool needs a moment to listen before the board connects to it: the command
+        // follows a second later, while the terminal goes on.
+        const std::string command = FormatText("tconnect %d %s %d\n", {m_settings.m_nTcChannel, m_settings.m_szTcIPAddress, m_settings.m_nTcPort});
+        m_timers.Once(kToolStartMs, [this, command] { SendString(command.data(), static_cast<int>(command.size())); });
     }
     if (m_pFrame) m_pFrame->UpdateTitle();
 }

@@ -7,19 +7,8 @@
 #include "frame/MainFrame.h"
 #include "platform/Cp932.h"
 #include "platform/Format.h"
+#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
-
-namespace {
-
-constexpr int kEditFile = 1020;
-constexpr int kBrowse = 1021;
-constexpr int kRun = 1024;
-constexpr int kEditStack = 1025;
-constexpr int kReset = 1026;
-constexpr int kEditStatus = 1030;
-constexpr int kCheckDownload = 1016;
-
-}  // namespace
 
 std::string GetModuleName(const std::string& path) {
     size_t lastSeparator = std::string::npos;
@@ -40,13 +29,13 @@ std::string GetModuleName(const std::string& path) {
 }
 
 CDownloadDlg::CDownloadDlg(CKestrelView& view)
-    : CDialog(view.Platform().Dialogs(), view.App().Resources(), 138), m_view(view) {}
+    : CDialog(view.Platform().Dialogs(), view.App().Resources(), IDD_DOWNLOAD), m_view(view) {}
 
 void CDownloadDlg::DoDataExchange(CDataExchange& dx) {
-    DDX_Control(dx, kEditFile, m_editFile);
-    DDX_Control(dx, kEditStatus, m_editStatus);
-    DDX_Control(dx, kEditStack, m_editStackSize);
-    DDX_Check(dx, kCheckDownload, m_bDownload);
+    DDX_Control(dx, IDC_FILE, m_editFile);
+    DDX_Control(dx, IDC_STATUS, m_editStatus);
+    DDX_Control(dx, IDC_STACK_SIZE, m_editStackSize);
+    DDX_Check(dx, IDC_DOWNLOAD_CHECK, m_bDownload);
 }
 
 BOOL CDownloadDlg::OnInitDialog() {
@@ -57,16 +46,16 @@ BOOL CDownloadDlg::OnInitDialog() {
     }
     m_bDownload = 1;
     m_editStackSize.SetWindowText("64");
-    SetWindowText(Resources().LoadString(110));
+    SetWindowText(Resources().LoadString(IDS_DOWNLOAD_CAPTION));
     UpdateData(FALSE);
     return TRUE;
 }
 
 void CDownloadDlg::OnCommand(int id) {
     switch (id) {
-    case kBrowse: OnBnClickedBrowse(); break;
-    case kRun: OnBnClickedRun(); break;
-    case kReset: OnBnClickedReset(); break;
+    case IDC_BROWSE: OnBnClickedBrowse(); break;
+    case IDC_RUN: OnBnClickedRun(); break;
+    case IDC_RESET: OnBnClickedReset(); break;
     default: CDialog::OnCommand(id); break;
     }
 }
@@ -95,12 +84,12 @@ bool CDownloadDlg::DownloadModule() {
     const int flags = m_bDownload == 1 ? IPDLM_FLAG_DOWNLOAD : IPDLM_FLAG_READ_ONLY;
     const std::string path = m_editFile.GetWindowText();
     if (path.empty()) {
-        app.MessageBox(Resources().LoadString(103), MB_ICONERROR | MB_OK);
+        app.MessageBox(Resources().LoadString(IDS_ENTER_FILE_NAME), MB_ICONERROR | MB_OK);
         return false;
     }
     m_strModuleName = GetModuleName(path);
 
-    const int32_t handle = board.OpenIPDev(m_view.m_nBoardNo, 0);
+    const int32_t handle = board.OpenIPDev(m_view.App().m_nBoardNo, 0);
     if (handle <= 0) {
         PrependStatus("OpenIPDev Error!\r\n");
         board.ClearIPError();
@@ -112,12 +101,12 @@ bool CDownloadDlg::DownloadModule() {
     IPDLM_LOAD_RESULT result{addresses, 0, 0};
     const int32_t code = board.LoadIPDLM(handle, path.c_str(), flags, m_strModuleName.c_str(), &request, &result);
     if (code != 0) {
-        PrependStatus(FormatText(Resources().LoadString(104), {code}));
+        PrependStatus(FormatText(Resources().LoadString(IDS_DOWNLOAD_ERROR), {code}));
         board.ClearIPError();
         board.CloseIPDev(handle);
         return false;
     }
-    PrependStatus(Resources().LoadString(m_bDownload == 1 ? 105 : 117));
+    PrependStatus(Resources().LoadString(m_bDownload == 1 ? IDS_DOWNLOAD_OK : IDS_NO_DOWNLOAD));
     // The library may have pointed the array at storage of its own.
     const uint32_t* found = result.addresses ? result.addresses : addresses;
     if (found[0] != 0)
@@ -134,19 +123,16 @@ bool CDownloadDlg::DownloadModule() {
 }
 
 void CDownloadDlg::OnBnClickedRun() {
-    CMainFrame* frame = m_view.GetParentFrame();
-    CKestrelView* view = frame ? frame->GetActiveView() : nullptr;
-    if (!view) return;
     UpdateData(TRUE);
     ClearStatus();
     const std::string stackText = m_editStackSize.GetWindowText();
     if (stackText.empty()) {
-        view->App().MessageBox(Resources().LoadString(106), MB_ICONERROR | MB_OK);
+        m_view.App().MessageBox(Resources().LoadString(IDS_ENTER_STACK_SIZE), MB_ICONERROR | MB_OK);
         return;
     }
     int stack = 0;
     if (std::sscanf(stackText.c_str(), "%d", &stack) != 1 || stack <= 0) {
-        view->App().MessageBox(Resources().LoadString(107), MB_ICONERROR | MB_OK);
+        m_view.App().MessageBox(Resources().LoadString(IDS_BAD_STACK_SIZE), MB_ICONERROR | MB_OK);
         return;
     }
     if (!DownloadModule()) return;
@@ -155,21 +141,19 @@ void CDownloadDlg::OnBnClickedRun() {
     const std::string command =
         stack == 64 ? FormatText("ga %s\n", {m_strModuleName})
                     : FormatText("ga %s #s%x\n", {m_strModuleName, static_cast<unsigned>(static_cast<uint32_t>(stack) * 1024u)});
-    view->SendString(command.data(), static_cast<int>(command.size()));
+    m_view.SendString(command.data(), static_cast<int>(command.size()));
     PrependStatus(command + " >> Start!\r\n");
-    view->SetFocus();
+    m_view.SetFocus();
 }
 
 void CDownloadDlg::OnBnClickedReset() {
-    CMainFrame* frame = m_view.GetParentFrame();
-    CKestrelView* view = frame ? frame->GetActiveView() : &m_view;
-    CKestrelApp& app = view->App();
+    CKestrelApp& app = m_view.App();
     CBoardLibrary& board = app.Board();
     // The status pane tells the truth from here on: no connection until the reconnect
     // after a successful reset, and none at all after a failed one.
-    view->CloseSocket();
-    view->OnConnectStatus(1, 0);
-    int32_t handle = board.OpenIPDev(view->m_nBoardNo, 0);
+    m_view.CloseSocket();
+    m_view.SendConnectStatus(ConnectStatus::Disconnected);
+    int32_t handle = board.OpenIPDev(app.m_nBoardNo, 0);
     if (handle <= 0) {
         PrependStatus("OpenIPDev Error!\r\n");
         board.ClearIPError();
@@ -182,15 +166,15 @@ void CDownloadDlg::OnBnClickedReset() {
             if (port) port->SetWaitCursor(false);
         }
     } waitEnd{Port()};
-    if (board.ResetIP(view->m_nBoardNo, 0) != 0) {
-        PrependStatus(Resources().LoadString(108));
+    if (board.ResetIP(app.m_nBoardNo, 0) != 0) {
+        PrependStatus(Resources().LoadString(IDS_RESET_FAILED));
         board.ClearIPError();
         board.CloseIPDev(handle);
         return;
     }
     if (app.m_settings.m_nLoad != 0) {
         board.CloseIPDev(handle);
-        handle = board.OpenIPDev(view->m_nBoardNo, 0);
+        handle = board.OpenIPDev(app.m_nBoardNo, 0);
         if (handle <= 0) {
             PrependStatus("OpenIPDev Error!\r\n");
             board.ClearIPError();
@@ -198,9 +182,9 @@ void CDownloadDlg::OnBnClickedReset() {
         }
     }
     ClearStatus();
-    PrependStatus(Resources().LoadString(109));
+    PrependStatus(Resources().LoadString(IDS_RESET_OK));
     board.CloseIPDev(handle);
-    if (view->ConnectTarget()) view->OnConnectStatus(3, 0);
+    if (m_view.ConnectTarget()) m_view.SendConnectStatus(ConnectStatus::Connecting);
     for (const char* title : {"Glimmer", "Vantage"})
         app.Platform().Shell().PostMessage(title, WM_APP + 100, 0, static_cast<std::intptr_t>(0x80000000u));
 }

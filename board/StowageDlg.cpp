@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "app/KestrelApp.h"
+#include "res/ResourceIds.h"
 
-CStowageDlg::CStowageDlg(CKestrelApp& app) : CDialog(app.Platform().Dialogs(), app.Resources(), 140), m_app(app) {}
+CStowageDlg::CStowageDlg(CKestrelApp& app) : CDialog(app.Platform().Dialogs(), app.Resources(), IDD_STOWAGE), m_app(app) {}
 
 BOOL CStowageDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -14,7 +15,7 @@ BOOL CStowageDlg::OnInitDialog() {
 }
 
 void CStowageDlg::OnCommand(int id) {
-    if (id == 1021)
+    if (id == IDC_BROWSE)
         OnBnClickedBrowse();
     else
         CDialog::OnCommand(id);
@@ -23,7 +24,7 @@ void CStowageDlg::OnCommand(int id) {
 void CStowageDlg::OnBnClickedBrowse() {
     // The browser opens at the root the dialog was opened with.
     std::string folder;
-    if (m_app.Platform().CommonDialogs().BrowseForFolder(Resources().LoadString(116), m_szRoot, folder))
+    if (m_app.Platform().CommonDialogs().BrowseForFolder(Resources().LoadString(IDS_ROOT_FOLDER_TITLE), m_szRoot, folder))
         m_editRoot.SetWindowText(folder);
 }
 

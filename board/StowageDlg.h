@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Dialog.h"
+#include "res/ResourceIds.h"
 
 class CKestrelApp;
 
@@ -19,7 +20,7 @@ public:
     void OnBnClickedOk();
 
 protected:
-    void DoDataExchange(CDataExchange& dx) override { DDX_Control(dx, 1020, m_editRoot); }
+    void DoDataExchange(CDataExchange& dx) override { DDX_Control(dx, IDC_ROOT, m_editRoot); }
 
 private:
     CKestrelApp& m_app;

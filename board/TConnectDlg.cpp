@@ -4,16 +4,17 @@
 
 #include "dialogs/FieldNumber.h"
 #include "dialogs/IpAddress.h"
+#include "res/ResourceIds.h"
 
 void CTConnectDlg::DoDataExchange(CDataExchange& dx) {
-    DDX_Control(dx, 1020, m_ctlIPAddress);
-    DDX_Control(dx, 1021, m_editChannel);
-    DDX_Control(dx, 1014, m_editPort);
+    DDX_Control(dx, IDC_TC_ADDRESS, m_ctlIPAddress);
+    DDX_Control(dx, IDC_CHANNEL, m_editChannel);
+    DDX_Control(dx, IDC_PORT, m_editPort);
 }
 
 BOOL CTConnectDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowText(Resources().LoadString(113));
+    SetWindowText(Resources().LoadString(IDS_TCONNECT_CAPTION));
     m_ctlIPAddress.SetAddress(ParseIPAddress(m_szAddress));
     m_editChannel.SetWindowText(std::to_string(m_nChannel));
     m_editPort.SetWindowText(std::to_string(m_nPortNumber));

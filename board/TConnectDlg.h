@@ -2,10 +2,11 @@
 #pragma once
 
 #include "platform/Dialog.h"
+#include "res/ResourceIds.h"
 
 class CTConnectDlg : public CDialog {
 public:
-    CTConnectDlg(IDialogFactory& factory, const IResourceSource& resources) : CDialog(factory, resources, 139) {}
+    CTConnectDlg(IDialogFactory& factory, const IResourceSource& resources) : CDialog(factory, resources, IDD_TCONNECT) {}
 
     char m_szAddress[64] = {};
     int m_nChannel = 0;

@@ -5,16 +5,17 @@
 #include "frame/MainFrame.h"
 #include "res/Resources.h"
 #include "terminal/KestrelView.h"
+#include "res/ResourceIds.h"
 
 void CKestrelView::ChangeAddress() {
     CSetIPAdrDlg dlg(m_platform.Dialogs(), m_resources);
-    std::memcpy(dlg.m_szAddress, m_szIPAddress, sizeof dlg.m_szAddress);
-    dlg.m_nPortNumber = m_nPort;
+    std::memcpy(dlg.m_szAddress, m_settings.m_szIPAddress, sizeof dlg.m_szAddress);
+    dlg.m_nPortNumber = m_settings.m_nPort;
     if (dlg.DoModal() == IDOK) {
-        std::memcpy(m_szIPAddress, dlg.m_szAddress, sizeof m_szIPAddress);
-        m_nPort = dlg.m_nPortNumber;
+        std::memcpy(m_settings.m_szIPAddress, dlg.m_szAddress, sizeof m_settings.m_szIPAddress);
+        m_settings.m_nPort = dlg.m_nPortNumber;
         // Posted: the reconnect runs after this command has returned.
-        if (m_pFrame) m_pFrame->PostCommand(32780);
+        if (m_pFrame) m_pFrame->PostCommand(ID_CONNECT);
     }
     if (m_pFrame) m_pFrame->UpdateTitle();
 }

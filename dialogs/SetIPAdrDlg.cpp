@@ -5,15 +5,16 @@
 
 #include "dialogs/FieldNumber.h"
 #include "dialogs/IpAddress.h"
+#include "res/ResourceIds.h"
 
 void CSetIPAdrDlg::DoDataExchange(CDataExchange& dx) {
-    DDX_Control(dx, 1015, m_ctlIPAddress);
-    DDX_Control(dx, 1014, m_editPort);
+    DDX_Control(dx, IDC_ADDRESS, m_ctlIPAddress);
+    DDX_Control(dx, IDC_PORT, m_editPort);
 }
 
 BOOL CSetIPAdrDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowText(Resources().LoadString(145));
+    SetWindowText(Resources().LoadString(IDS_ADDRESS_CAPTION));
     m_ctlIPAddress.SetAddress(ParseIPAddress(m_szAddress));
     m_editPort.SetWindowText(std::to_string(m_nPortNumber));
     return TRUE;

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "platform/Dialog.h"
+#include "res/ResourceIds.h"
 
 class CSetIPAdrDlg : public CDialog {
 public:
     CSetIPAdrDlg(IDialogFactory& factory, const IResourceSource& resources)
-        : CDialog(factory, resources, 134) {}
+        : CDialog(factory, resources, IDD_ADDRESS) {}
 
     char m_szAddress[64] = {};
     int m_nPortNumber = 0;

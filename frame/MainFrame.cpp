@@ -7,43 +7,15 @@
 #include <vector>
 
 #include "app/KestrelApp.h"
+#include "net/Connection.h"
 #include "platform/Shell.h"
+#include "res/ResourceIds.h"
 #include "res/ToolBar.h"
 #include "terminal/KestrelView.h"
 
 namespace {
 
-// Status pane texts, the same in every user-interface language.
-const char* const kStatusTexts[] = {"Connected", "Disconnected", "Wait Connect...", "Connecting..."};
-
 constexpr int kStatusPane = 1;
-
-enum : UINT {
-    ID_LOG_START = 32777,
-    ID_LOG_STOP = 32778,
-    ID_LOG_CLEAR = 32779,
-    ID_CONNECT = 32780,
-    ID_DISCONNECT = 32781,
-    ID_CLEAR_BUFFER = 32783,
-    ID_BUFFER = 32789,
-    ID_FONT = 32790,
-    ID_BACK_COLOR = 32791,
-    ID_REFRESH = 32806,
-    ID_ADDRESS = 32808,
-    ID_DOWNLOAD = 32810,
-    ID_LOG_FOLDER = 32812,
-    ID_LATTICE = 32814,
-    ID_KEEPALIVE = 32816,
-    ID_STOWAGE = 32817,
-    ID_ESCAPE_SEQUENCES = 32818,
-    ID_LOG_RAW = 32819,
-    ID_EDIT_UNDO = 57643,
-    ID_EDIT_CUT = 57635,
-    ID_EDIT_COPY = 57634,
-    ID_EDIT_PASTE = 57637,
-    ID_APP_ABOUT = 57664,
-    ID_APP_EXIT = 57665,
-};
 
 }  // namespace
 
@@ -67,15 +39,15 @@ int CMainFrame::OnCreate() {
     if (!port) return -1;
     port->SetToolBar(ToolBarButtons(), ToolBarImage());
     port->SetAccelerators(Accelerators());
-    port->SetPaneText(0, LoadString(57345));
-    port->SetPaneText(kStatusPane, LoadString(101));
-    port->SetPaneText(2, LoadString(102));
+    port->SetPaneText(0, LoadString(AFX_IDS_IDLEMESSAGE));
+    port->SetPaneText(kStatusPane, LoadString(IDS_STATUS_DISCONNECTED));
+    port->SetPaneText(2, LoadString(IDS_LOG_PANE_OFF));
 
-    const KestrelMenu* menu = m_app.Resources().FindMenu(128);
+    const KestrelMenu* menu = m_app.Resources().FindMenu(IDR_MAINFRAME);
     if (!menu || !m_menu.LoadMenu(*menu)) return -1;
     if (m_app.m_nLang == 1 && m_app.LoadEnglishResources()) {
         m_pEnglishMenu = std::make_unique<CMenu>();
-        if (const KestrelMenu* english = m_app.Resources().FindMenu(128); english && m_pEnglishMenu->LoadMenu(*english))
+        if (const KestrelMenu* english = m_app.Resources().FindMenu(IDR_MAINFRAME); english && m_pEnglishMenu->LoadMenu(*english))
             m_pMenu = m_pEnglishMenu.get();
         port->SetToolBar(ToolBarButtons(), ToolBarImage());
     }
@@ -108,8 +80,8 @@ int CMainFrame::OnCreate() {
 }
 
 void CMainFrame::FitStatusPane() {
-    std::vector<std::string> texts(std::begin(kStatusTexts), std::end(kStatusTexts));
-    texts.push_back(LoadString(101));
+    std::vector<std::string> texts{LoadString(IDS_STATUS_DISCONNECTED)};
+    for (UINT code = 0; code < kConnectStatusCount; ++code) texts.push_back(ConnectStatusText(static_cast<ConnectStatus>(code)));
     if (IFramePort* port = GetPort()) port->FitPaneToTexts(kStatusPane, texts);
 }
 
@@ -119,7 +91,6 @@ void CMainFrame::OnCommand(UINT id) {
     case ID_LOG_STOP: OnLogStop(); return;
     case ID_LOG_CLEAR: OnLogClear(); return;
     case ID_LOG_FOLDER: OnLogFolder(); return;
-    case ID_LOG_RAW: ToggleLogRaw(); return;
     case ID_CONNECT: OnCmdConnect(); return;
     case ID_DISCONNECT: OnCmdDisconnect(); return;
     case ID_DOWNLOAD: OnDownload(); return;
@@ -141,7 +112,8 @@ void CMainFrame::OnCommand(UINT id) {
     case ID_KEEPALIVE: view->OnCmdKeepAlive(); break;
     case ID_LATTICE: view->OnCmdTConnect(); break;
     case ID_STOWAGE: view->OnCmdStowage(); break;
-    case ID_ESCAPE_SEQUENCES: view->m_buffer.SetInterpretSequences(!view->m_buffer.InterpretsSequences()); break;
+    case ID_ESCAPE_SEQUENCES: view->SetEscapeSequences(view->Settings().m_bEscapeSequences == 0); break;
+    case ID_LOG_RAW: ToggleLogRaw(*view); break;
     default: break;
     }
 }
@@ -158,11 +130,9 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     case ID_LOG_FOLDER: ui.Enable(m_bLogging == 0); return true;
     case ID_LOG_RAW:
         ui.Enable(m_bLogging == 0);
-        ui.SetCheck(m_app.m_settings.m_bLogRaw != 0);
+        ui.SetCheck(m_pActiveView && m_pActiveView->Settings().m_bLogRaw != 0);
         return true;
-    case ID_ESCAPE_SEQUENCES:
-        ui.SetCheck(m_pActiveView && m_pActiveView->m_buffer.InterpretsSequences());
-        return true;
+    case ID_ESCAPE_SEQUENCES: ui.SetCheck(m_pActiveView && m_pActiveView->Settings().m_bEscapeSequences != 0); return true;
     case ID_DOWNLOAD: ui.Enable(m_bEnableDownload == 1); return true;
     case ID_LATTICE: ui.Enable(m_bEnableLattice == 1); return true;
     case ID_STOWAGE: ui.Enable(m_bEnableStowage == 1); return true;
@@ -190,20 +160,19 @@ void CMainFrame::UpdateTitle() {
     CKestrelView* view = GetActiveView();
     if (!view) return;
     char title[128];
-    std::snprintf(title, sizeof title, "%s [%s (%d)]", "Kestrel2", view->m_szIPAddress, m_app.m_nSlot + 1);
+    std::snprintf(title, sizeof title, "%s [%s (%d)]", "Kestrel2", view->Settings().m_szIPAddress, m_app.m_nSlot + 1);
     SetWindowText(title);
 }
 
-void CMainFrame::ShowConnectStatus(int code) {
-    if (code < 0 || code > 3) return;
-    if (IFramePort* port = GetPort()) port->SetPaneText(kStatusPane, kStatusTexts[code]);
+void CMainFrame::ShowConnectStatus(const std::string& text) {
+    if (IFramePort* port = GetPort()) port->SetPaneText(kStatusPane, text);
 }
 
 void CMainFrame::OnCmdConnect() {
     CKestrelView* view = GetActiveView();
     if (!view) return;
     if (view->ConnectTarget())
-        view->OnConnectStatus(3, 0);
+        view->SendConnectStatus(ConnectStatus::Connecting);
     else
         PostClose();
 }
@@ -212,7 +181,7 @@ void CMainFrame::OnCmdDisconnect() {
     CKestrelView* view = GetActiveView();
     if (!view) return;
     view->CloseSocket();
-    view->OnConnectStatus(1, 0);
+    view->SendConnectStatus(ConnectStatus::Disconnected);
 }
 
 void CMainFrame::PostClose() {

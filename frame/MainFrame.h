@@ -38,8 +38,9 @@ public:
 
     // "Kestrel2 [ADDRESS (SLOT+1)]".
     void UpdateTitle();
-    // Pane 1 of the status bar: 0 Connected, 1 Disconnected, 2 Wait Connect..., 3 Connecting...
-    void ShowConnectStatus(int code);
+    // Pane 1 of the status bar: the text of a connection status code (the view's
+    // OnConnectStatus chooses it).
+    void ShowConnectStatus(const std::string& text);
     void OnCmdConnect();
     void OnCmdDisconnect();
     // Posts WM_CLOSE / WM_COMMAND: they run after the current event has returned.
@@ -51,12 +52,13 @@ public:
     void OnLogStop();
     void OnLogClear();
     void OnLogFolder();
-    // A completed line of the terminal, written to the open log with its line end, unless
-    // the log takes the raw bytes.
+    // A completed line of the terminal, written to the open log with its line end (the
+    // plain-text log).
     void WriteLogLine(const std::string& line);
-    // Bytes as received, written to the open log when it takes the raw bytes (LOGRAW).
+    // Bytes as received, written to the open log (the raw log, LOGRAW).
     void WriteLogBytes(const char* bytes, int length);
-    void ToggleLogRaw();
+    // Switches the view's log between plain text and raw bytes while no log is open.
+    void ToggleLogRaw(CKestrelView& view);
     // The log file's path: the folder (the working folder when it did not fit in
     // m_szLogFolder) and "Kestrel2(INSTANCEKEY).log".
     std::string LogFilePath() const;

@@ -9,7 +9,7 @@
 #include "platform/Cp932.h"
 #include "platform/Format.h"
 #include "platform/Shell.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
 namespace {
@@ -54,21 +54,21 @@ void CMainFrame::SetLogPane(bool logging) {
 
 void CMainFrame::FitLogPane() {
     if (IFramePort* port = GetPort())
-        port->FitPaneToTexts(kLogPane, {LoadString(102), kLogPaneTexts[0], kLogPaneTexts[1]});
+        port->FitPaneToTexts(kLogPane, {LoadString(IDS_LOG_PANE_OFF), kLogPaneTexts[0], kLogPaneTexts[1]});
 }
 
 void CMainFrame::WriteLogBytes(const char* bytes, int length) {
-    if (!m_pLogFile || m_app.m_settings.m_bLogRaw == 0 || length <= 0) return;
+    if (!m_pLogFile || length <= 0) return;
     std::fwrite(bytes, 1, static_cast<size_t>(length), m_pLogFile);
 }
 
-void CMainFrame::ToggleLogRaw() {
+void CMainFrame::ToggleLogRaw(CKestrelView& view) {
     // Not while logging: the file would change its form in the middle of a line.
-    if (m_bLogging == 0) m_app.m_settings.m_bLogRaw = m_app.m_settings.m_bLogRaw == 0 ? 1 : 0;
+    if (m_bLogging == 0) view.Settings().m_bLogRaw = view.Settings().m_bLogRaw == 0 ? 1 : 0;
 }
 
 void CMainFrame::WriteLogLine(const std::string& line) {
-    if (!m_pLogFile || m_app.m_settings.m_bLogRaw != 0) return;
+    if (!m_pLogFile) return;
     // The file's line end is CR LF whatever the platform's text mode does.
     std::fwrite(line.data(), 1, line.size(), m_pLogFile);
     std::fwrite("\r\n", 1, 2, m_pLogFile);
@@ -85,8 +85,8 @@ void CMainFrame::OnLogStop() {
     CKestrelView* view = GetActiveView();
     if (!view || m_bLogging == 0) return;
     // The raw bytes are in the file already.
-    if (!view->m_buffer.IsEmpty() && m_app.m_settings.m_bLogRaw == 0) {
-        const std::string& line = view->m_buffer.Line(view->m_buffer.CurLine());
+    if (const CScreenBuffer& buffer = view->Buffer(); !buffer.IsEmpty() && view->Settings().m_bLogRaw == 0) {
+        const std::string& line = buffer.Line(buffer.CurLine());
         std::fwrite(line.data(), 1, line.size(), m_pLogFile);
     }
     std::fclose(m_pLogFile);
@@ -115,7 +115,7 @@ void CMainFrame::OnLogClear() {
 
 void CMainFrame::OnLogFolder() {
     std::string folder;
-    if (!m_app.Platform().CommonDialogs().BrowseForFolder(LoadString(111), m_szLogFolder, folder)) return;
+    if (!m_app.Platform().CommonDialogs().BrowseForFolder(LoadString(IDS_LOG_FOLDER_TITLE), m_szLogFolder, folder)) return;
     // Cut short, the folder would be another one.
     if (folder.size() > kMaxPath) {
         m_app.MessageBox(FormatText(LoadString(IDS_LOG_OPEN_ERROR), {folder, LoadString(IDS_PATH_TOO_LONG)}),

@@ -1,24 +1,10 @@
-// The view's side of the connection: creating, configuring and connecting the socket,
-// closing it, and the status codes that travel to the status bar.
+// The view's side of the connection: opening and closing it, what it reports (the connect
+// result, received bytes, the close with its reconnect prompt) and the status codes that
+// travel to the status bar.
 #include "frame/MainFrame.h"
-#include "net/SockClient.h"
-#include "platform/SocketErrors.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
+#include "res/Resources.h"
 #include "terminal/KestrelView.h"
-
-int CKestrelView::ApplyKeepAliveOptions() {
-    const int on = m_bKeepAlive;
-    if (m_pSocket->SetSockOpt(TCP_NODELAY, &on, sizeof on, IPPROTO_TCP) == SOCKET_ERROR)
-        return m_pSocket->GetLastError();
-    if (m_pSocket->SetSockOpt(SO_REUSEADDR, &on, sizeof on, SOL_SOCKET) == SOCKET_ERROR)
-        return m_pSocket->GetLastError();
-    tcp_keepalive values;
-    values.onoff = static_cast<DWORD>(m_bKeepAlive);
-    values.keepalivetime = static_cast<DWORD>(m_nKeepAliveInterval);
-    values.keepaliveinterval = static_cast<DWORD>(m_nKeepAliveInterval);
-    if (m_pSocket->SetKeepAliveVals(values) != 0) return m_pSocket->GetLastError();
-    return 0;
-}
 
 int CKestrelView::ConnectTarget() {
     if (!m_buffer.IsEmpty()) {
@@ -33,22 +19,9 @@ int CKestrelView::ConnectTarget() {
         HideCaret();
         m_pSocket.reset();
     }
-    m_pSocket.reset(new CSockClient(m_platform.EventLoop(), *m_pFrame));
-
-    unsigned message = 0;
-    int error = 0;
-    if (!m_pSocket->Create()) {
-        message = IDS_SOCKET_CREATE_ERROR;
-        error = m_pSocket->GetLastError();
-    } else if ((error = ApplyKeepAliveOptions()) != 0) {
-        message = IDS_SOCKET_CREATE_ERROR;
-    } else if (!m_pSocket->Connect(m_szIPAddress, static_cast<UINT>(m_nPort)) &&
-               m_pSocket->GetLastError() != WSAEWOULDBLOCK) {
-        message = IDS_CONNECT_ERROR_QUIT;
-        error = m_pSocket->GetLastError();
-    }
-    if (message != 0) {
-        MessageBox(FormatString(message, error), MB_ICONERROR | MB_OK);
+    m_pSocket = MakeConnection(m_platform.EventLoop(), *this, m_settings);
+    if (const unsigned message = m_pSocket->Open(m_settings); message != 0) {
+        MessageBox(FormatString(message, m_pSocket->GetLastError()), MB_ICONERROR | MB_OK);
         return 0;
     }
     return 1;
@@ -62,7 +35,43 @@ void CKestrelView::CloseSocket() {
     }
 }
 
+void CKestrelView::OnConnectionOpened(int error) {
+    if (error != 0) {
+        m_bConnected = 0;
+        MessageBox(FormatString(IDS_CONNECT_ERROR, error), MB_ICONWARNING | MB_OK);
+        SendConnectStatus(ConnectStatus::Disconnected);
+        HideCaret();
+        return;
+    }
+    SendConnectStatus(ConnectStatus::Connected);
+    m_bConnected = 1;
+    ShowCaret();
+}
+
+void CKestrelView::OnConnectionData(const char* data, int length) {
+    HideCaret();
+    OutputText(data, length);
+    PlaceCaret();
+    ShowCaret();
+}
+
+void CKestrelView::OnConnectionClosed(int /*error*/) {
+    // A reconnect below replaces the connection whose event this is; its deleter keeps it
+    // until the event has returned, also through the nested loops of the boxes shown.
+    SendConnectStatus(ConnectStatus::Disconnected);
+    const int answer = MessageBox(m_resources.LoadString(IDS_RECONNECT_PROMPT), MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDYES && ConnectTarget())
+        SendConnectStatus(ConnectStatus::Connecting);
+    else if (m_pFrame)
+        m_pFrame->PostClose();
+}
+
+void CKestrelView::SendConnectStatus(ConnectStatus status) { OnConnectStatus(static_cast<UINT>(status), 0); }
+
 int CKestrelView::OnConnectStatus(UINT code, long /*lParam*/) {
-    if (m_pFrame) m_pFrame->ShowConnectStatus(static_cast<int>(code));
+    // Any other code leaves the pane as it is.
+    if (code >= kConnectStatusCount || !m_pFrame) return 0;
+    const auto status = static_cast<ConnectStatus>(code);
+    m_pFrame->ShowConnectStatus(m_pSocket ? m_pSocket->StatusText(status) : ConnectStatusText(status));
     return 0;
 }

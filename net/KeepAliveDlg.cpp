@@ -3,17 +3,11 @@
 #include <cstdio>
 
 #include "app/KestrelApp.h"
-
-namespace {
-
-constexpr int kCheckKeepAlive = 1024;
-constexpr int kEditInterval = 1025;
-
-}  // namespace
+#include "res/ResourceIds.h"
 
 void CKeepAliveDlg::DoDataExchange(CDataExchange& dx) {
-    DDX_Control(dx, kEditInterval, m_editInterval);
-    DDX_Check(dx, kCheckKeepAlive, m_bCheckKeepAlive);
+    DDX_Control(dx, IDC_INTERVAL, m_editInterval);
+    DDX_Check(dx, IDC_KEEPALIVE_CHECK, m_bCheckKeepAlive);
 }
 
 BOOL CKeepAliveDlg::OnInitDialog() {
@@ -21,13 +15,13 @@ BOOL CKeepAliveDlg::OnInitDialog() {
     m_bCheckKeepAlive = m_bKeepAlive;
     m_editInterval.SetWindowText(std::to_string(m_nKeepAliveInterval));
     if (!m_bKeepAlive) m_editInterval.EnableWindow(false);
-    SetWindowText(Resources().LoadString(115));
+    SetWindowText(Resources().LoadString(IDS_KEEPALIVE_CAPTION));
     UpdateData(FALSE);
     return TRUE;
 }
 
 void CKeepAliveDlg::OnCommand(int id) {
-    if (id == kCheckKeepAlive)
+    if (id == IDC_KEEPALIVE_CHECK)
         OnBnClickedKeepAlive();
     else
         CDialog::OnCommand(id);
@@ -44,7 +38,7 @@ void CKeepAliveDlg::OnBnClickedOk() {
     m_bKeepAlive = m_bCheckKeepAlive;
     const std::string text = m_editInterval.GetWindowText();
     if (m_bCheckKeepAlive && text.empty()) {
-        m_app.MessageBox(Resources().LoadString(114), MB_ICONERROR | MB_OK);
+        m_app.MessageBox(Resources().LoadString(IDS_ENTER_INTERVAL), MB_ICONERROR | MB_OK);
         return;
     }
     // A text that does not begin with a number keeps the interval as it was.

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "platform/Dialog.h"
+#include "res/ResourceIds.h"
 
 class CKestrelApp;
 
 class CKeepAliveDlg : public CDialog {
 public:
     CKeepAliveDlg(IDialogFactory& factory, const IResourceSource& resources, CKestrelApp& app)
-        : CDialog(factory, resources, 141), m_app(app) {}
+        : CDialog(factory, resources, IDD_KEEPALIVE), m_app(app) {}
 
     int m_bKeepAlive = 0;
     int m_nKeepAliveInterval = 0;

@@ -1,7 +1,7 @@
 #include "net/SerialOpenError.h"
 
 #include "platform/Format.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 
 namespace {
 

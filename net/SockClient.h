@@ -1,33 +1,22 @@
-// The connection's socket. It keeps no pointer to the view: each notification finds the
-// terminal view as the active view of the main frame.
+// The TCP connection to the board's console service: a socket that opens to IPADR:PORT with
+// the keep-alive settings and reports to the events it was made for. It keeps no pointer
+// to the view beyond those events.
 #pragma once
 
-#include <string>
-
+#include "net/StreamConnection.h"
 #include "platform/AsyncSocket.h"
 
-class CMainFrame;
-
-class CSockClient : public CAsyncSocket {
+class CSockClient : public CStreamConnection<CAsyncSocket> {
 public:
-    CSockClient(IEventLoop& loop, CMainFrame& frame) : CAsyncSocket(loop), m_frame(frame) {}
+    using CStreamConnection::CStreamConnection;
 
-    // Sends all the bytes: what the socket cannot take at once waits here, in order, and
-    // leaves when it has room, so that a large paste is not cut short. Returns length, or
-    // SOCKET_ERROR on a send error (or when more than kMaxPending bytes would wait).
-    int SendAll(const void* data, int length);
-    size_t PendingBytes() const { return m_pending.size() - m_nPendingOffset; }
-
-    static constexpr size_t kMaxPending = 64u << 20;
+    // Creates the socket, applies the keep-alive settings and starts connecting: 0, or
+    // IDS_SOCKET_CREATE_ERROR / IDS_CONNECT_ERROR_QUIT with GetLastError().
+    unsigned Open(const CSettingsRecord& settings) override;
+    // TCP_NODELAY and SO_REUSEADDR follow the keep-alive switch, then the keep-alive record
+    // with the interval as both times.
+    int ApplySettings(const CSettingsRecord& settings) override;
 
 protected:
-    void OnSend(int errorCode) override;
-    void OnReceive(int errorCode) override;
-    void OnConnect(int errorCode) override;
-    void OnClose(int errorCode) override;
-
-private:
-    CMainFrame& m_frame;
-    std::string m_pending;
-    size_t m_nPendingOffset = 0;
+    void OnConnect(int errorCode) override { Events().OnConnectionOpened(errorCode); }
 };

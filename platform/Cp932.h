@@ -30,6 +30,13 @@ inline size_t LeadRangeRunBefore(std::string_view text, size_t at) {
 // The first byte of the character that holds text[at], judged by the bytes before it.
 inline size_t Cp932CharStart(std::string_view text, size_t at) { return at - LeadRangeRunBefore(text, at) % 2; }
 
+// Whether a character starts at text[at] (or `at` is the end) as the text is read forwards
+// (Cp932CharLength): after an odd run of lead-range bytes a lead byte waits, and text[at]
+// is its second byte if it can be a trail byte.
+inline bool Cp932IsCharStart(std::string_view text, size_t at) {
+    return at >= text.size() || LeadRangeRunBefore(text, at) % 2 == 0 || !IsTrailByte(static_cast<unsigned char>(text[at]));
+}
+
 // Characters code page 932 cannot hold become "?"; *unmappable (if given) counts them.
 std::string Cp932FromUtf8(std::string_view utf8, int* unmappable = nullptr);
 // Byte sequences that are not code page 932 become U+FFFD.

@@ -1,5 +1,6 @@
 // The user-interface thread's event loop as the system's classes use it: readiness of
-// sockets and tasks posted to run later on the same thread.
+// sockets, tasks posted to run later on the same thread, and timers. Nothing on that
+// thread sleeps: what has to wait starts a timer.
 #pragma once
 
 #include <functional>
@@ -25,4 +26,11 @@ public:
     // next event; returns an id for RemoveIdleHandler.
     virtual int AddIdleHandler(std::function<void()> handler) = 0;
     virtual void RemoveIdleHandler(int id) = 0;
+    // Runs the task on the user-interface thread once, delayMs from now, or every delayMs
+    // when `repeating`, until CancelTimer. Returns the timer's id (never 0). A one-shot
+    // timer's id is spent once its task has started.
+    virtual int StartTimer(int delayMs, bool repeating, std::function<void()> task) = 0;
+    // Stops the timer; an id that is spent, unknown or 0 is ignored. May be called from the
+    // timer's own task.
+    virtual void CancelTimer(int id) = 0;
 };

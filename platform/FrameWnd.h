@@ -52,7 +52,7 @@ public:
     // handler for the command, which is then shown disabled.
     virtual bool OnUpdateCommand(CCmdUI& /*ui*/) { return false; }
     // The command's prompt and tooltip ("prompt\ntooltip"), and the idle text for
-    // id 57345; code page 932.
+    // AFX_IDS_IDLEMESSAGE; code page 932.
     virtual std::string GetMessageString(UINT /*id*/) const { return std::string(); }
 
     // WM_CLOSE: by default the window is destroyed.

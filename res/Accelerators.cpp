@@ -1,15 +1,17 @@
 #include "res/ToolBar.h"
 
+#include "res/ResourceIds.h"
+
 const std::vector<CAccelerator>& Accelerators() {
     // key, Ctrl, Shift, Alt, command
     static const std::vector<CAccelerator> table = {
-        {'C', true, false, false, 57634},       {VK_INSERT, true, false, false, 57634},
-        {'V', true, false, false, 57637},       {VK_INSERT, false, true, false, 57637},
-        {'P', true, false, false, 57607},       {'N', true, false, false, 57600},
-        {'O', true, false, false, 57601},       {'S', true, false, false, 57603},
-        {'Z', true, false, false, 57643},       {VK_BACK, false, false, true, 57643},
-        {'X', true, false, false, 57635},       {VK_DELETE, false, true, false, 57635},
-        {VK_F6, false, false, false, 57680},    {VK_F6, false, true, false, 57681},
+        {'C', true, false, false, ID_EDIT_COPY},       {VK_INSERT, true, false, false, ID_EDIT_COPY},
+        {'V', true, false, false, ID_EDIT_PASTE},       {VK_INSERT, false, true, false, ID_EDIT_PASTE},
+        {'P', true, false, false, ID_FILE_PRINT},       {'N', true, false, false, ID_FILE_NEW},
+        {'O', true, false, false, ID_FILE_OPEN},       {'S', true, false, false, ID_FILE_SAVE},
+        {'Z', true, false, false, ID_EDIT_UNDO},       {VK_BACK, false, false, true, ID_EDIT_UNDO},
+        {'X', true, false, false, ID_EDIT_CUT},       {VK_DELETE, false, true, false, ID_EDIT_CUT},
+        {VK_F6, false, false, false, ID_NEXT_PANE},    {VK_F6, false, true, false, ID_PREV_PANE},
     };
     return table;
 }

@@ -2,6 +2,8 @@
 // logging, clear log, clear buffer, refresh, IP address, buffer, font, background colour.
 #include "res/ToolBar.h"
 
+#include "res/ResourceIds.h"
+
 namespace {
 
 const char* const kPalette[] = {
@@ -40,7 +42,8 @@ const char* const kRows[] = {
 }  // namespace
 
 const std::vector<UINT>& ToolBarButtons() {
-    static const std::vector<UINT> buttons = {32777, 32778, 32779, 0, 32783, 32806, 0, 32808, 32789, 32790, 32791};
+    static const std::vector<UINT> buttons = {ID_LOG_START, ID_LOG_STOP, ID_LOG_CLEAR, 0, ID_CLEAR_BUFFER, ID_REFRESH,
+                                              0, ID_ADDRESS, ID_BUFFER, ID_FONT, ID_BACK_COLOR};
     return buttons;
 }
 

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libx11-dev libxcb1-dev libgtest-dev libgmock-dev
-       libbenchmark-dev fonts-noto-cjk)
+       libbenchmark-dev libpcre2-dev fonts-noto-cjk)
 run=(xvfb xauth openbox xdotool imagemagick x11-utils)
 test=(xvfb xauth openbox xdotool x11-utils clang libclang-rt-dev fonts-dejavu-core fonts-dejavu-extra)
 

@@ -25,9 +25,8 @@ int CappedExtent(int count, int cell) {
 }  // namespace
 
 void CKestrelView::SetScrollGeometry() {
-    m_sizeTotal = CSize{CappedExtent(m_nColumns, m_tm.tmAveCharWidth), CappedExtent(m_buffer.MaxLines(), m_tm.tmHeight)};
-    m_sizePage = CSize{64, 2 * m_tm.tmHeight};
-    m_sizeLine = CSize{8, m_tm.tmHeight};
+    SetScrollSizes(CSize{CappedExtent(m_settings.m_nColumns, m_tm.tmAveCharWidth), CappedExtent(m_buffer.MaxLines(), m_tm.tmHeight)},
+                   CSize{64, 2 * m_tm.tmHeight}, CSize{8, m_tm.tmHeight});
 }
 
 void CKestrelView::SendSizeEvent() {
@@ -38,8 +37,8 @@ void CKestrelView::SendSizeEvent() {
 void CKestrelView::CreateTerminalFont() {
     IFontSystem& fonts = m_platform.Fonts();
     m_logFont = LOGFONTA{};
-    std::memcpy(m_logFont.lfFaceName, m_szFontFace, LF_FACESIZE - 1);  // a longer name is cut
-    m_logFont.lfCharSet = static_cast<unsigned char>(m_nCharSet);
+    std::memcpy(m_logFont.lfFaceName, m_settings.m_szFontFace, LF_FACESIZE - 1);  // a longer name is cut
+    m_logFont.lfCharSet = static_cast<unsigned char>(m_settings.m_nCharSet);
     m_logFont.lfPitchAndFamily = 0;
 
     bool found = false;
@@ -53,15 +52,15 @@ void CKestrelView::CreateTerminalFont() {
     }
     if (!found) {
         m_logFont = fonts.GetDefaultFont();
-        std::strcpy(m_szFontFace, "FixedSys");
+        std::strcpy(m_settings.m_szFontFace, "FixedSys");
         std::strcpy(m_logFont.lfFaceName, "FixedSys");
     }
-    m_logFont.lfHeight = FontHeight(m_nFontSize, fonts.GetLogPixelsY());
+    m_logFont.lfHeight = FontHeight(m_settings.m_nFontSize, fonts.GetLogPixelsY());
     m_logFont.lfWidth = 0;
     m_logFont.lfWeight = 200;
 
     m_font = fonts.CreateFontIndirect(m_logFont);
-    m_brushBack.CreateSolidBrush(m_crBack);
+    m_brushBack.CreateSolidBrush(m_settings.m_crBack);
     m_tm = m_font->GetTextMetrics();
 
     SetScrollGeometry();
@@ -84,14 +83,14 @@ void CKestrelView::RecreateCaret() {
 
 void CKestrelView::ChangeFont() {
     IFontSystem& fonts = m_platform.Fonts();
-    int tenths = m_nFontSize * 10;
-    COLORREF colour = m_crText;
+    int tenths = m_settings.m_nFontSize * 10;
+    COLORREF colour = m_settings.m_crText;
     if (m_platform.CommonDialogs().ChooseFont(m_logFont, tenths, colour, 6, 24)) {
-        m_nFontSize = tenths / 10;
-        m_nCharSet = m_logFont.lfCharSet;
-        m_crText = colour;
-        std::snprintf(m_szFontFace, sizeof m_szFontFace, "%s", m_logFont.lfFaceName);
-        m_logFont.lfHeight = FontHeight(m_nFontSize, fonts.GetLogPixelsY());
+        m_settings.m_nFontSize = tenths / 10;
+        m_settings.m_nCharSet = m_logFont.lfCharSet;
+        m_settings.m_crText = colour;
+        std::snprintf(m_settings.m_szFontFace, sizeof m_settings.m_szFontFace, "%s", m_logFont.lfFaceName);
+        m_logFont.lfHeight = FontHeight(m_settings.m_nFontSize, fonts.GetLogPixelsY());
         m_font = fonts.CreateFontIndirect(m_logFont);
         m_tm = m_font->GetTextMetrics();
         SetScrollGeometry();
@@ -103,11 +102,11 @@ void CKestrelView::ChangeFont() {
 }
 
 void CKestrelView::ChangeBackColor() {
-    COLORREF colour = m_crBack;
+    COLORREF colour = m_settings.m_crBack;
     if (!m_platform.CommonDialogs().ChooseColor(colour)) return;
-    m_crBack = colour;
+    m_settings.m_crBack = colour;
     m_brushBack.DeleteObject();
-    m_brushBack.CreateSolidBrush(m_crBack);
+    m_brushBack.CreateSolidBrush(m_settings.m_crBack);
     Invalidate(TRUE);
 }
 
@@ -115,21 +114,26 @@ void CKestrelView::ChangeBufferSettings() {
     CSetCtrlDlg dlg(m_platform.Dialogs(), m_resources, m_app);
     dlg.m_nLines = m_buffer.MaxLines();
     dlg.m_nLinesMax = kMaxLines;
-    dlg.m_nCols = m_nColumns;
+    dlg.m_nCols = m_settings.m_nColumns;
     dlg.m_nColsMax = kMaxColumns;
-    dlg.m_nHistory = m_nHistoryMax;
+    dlg.m_nHistory = m_settings.m_nHistoryMax;
     dlg.m_nHistoryLimit = 100;
     if (dlg.DoModal() != IDOK) return;
 
-    if (dlg.m_nLines != m_buffer.MaxLines() || dlg.m_nCols != m_nColumns) {
+    if (dlg.m_nLines != m_buffer.MaxLines() || dlg.m_nCols != m_settings.m_nColumns) {
         m_buffer.SetMaxLines(dlg.m_nLines);
-        m_nColumns = dlg.m_nCols;
+        m_settings.m_nColumns = dlg.m_nCols;
         SetScrollGeometry();
         SendSizeEvent();
         BringCurrentLineIntoView();
         Invalidate(TRUE);
     }
     ResizeHistory(dlg.m_nHistory);
+}
+
+void CKestrelView::SetEscapeSequences(bool on) {
+    m_settings.m_bEscapeSequences = on ? 1 : 0;
+    m_buffer.SetInterpretSequences(on);
 }
 
 void CKestrelView::RefreshScreen() {

@@ -152,6 +152,12 @@ void CEzScrollView::OnMouseMove(UINT /*flags*/, CPoint pt) {
     if (pt.y > client.bottom) ScrollVert(SB_PAGEDOWN);
 }
 
+void CEzScrollView::SetScrollSizes(CSize total, CSize page, CSize line) {
+    m_sizeTotal = total;
+    m_sizePage = page;
+    m_sizeLine = line;
+}
+
 int CEzScrollView::ScrollToY(int y) {
     int ny = std::min(y, m_sizeTotal.cy);
     ny = std::max(ny, 0);

@@ -24,13 +24,15 @@ public:
     // contents and the thumb (no repaint) and returns the signed change.
     int ScrollToY(int y);
 
-    int m_bInSize = 0;
-    CSize m_sizeScrollBar;
-    CSize m_sizeTotal;
-    CSize m_sizeMax;
-    CSize m_sizePage;
-    CSize m_sizeLine;
-    CPoint m_ptPos;
+    // The document's extent and its page and line steps, in pixels; the size rule applies
+    // them at the next OnSize.
+    void SetScrollSizes(CSize total, CSize page, CSize line);
+    CPoint GetScrollPosition() const { return m_ptPos; }
+    CSize GetTotalSize() const { return m_sizeTotal; }
+    CSize GetPageSize() const { return m_sizePage; }
+    CSize GetLineSize() const { return m_sizeLine; }
+    // The largest position of each bar (0 while the bar is hidden).
+    CSize GetMaxPosition() const { return m_sizeMax; }
 
 protected:
     // After a scroll request, the wheel or ScrollToY moved the contents.
@@ -42,4 +44,14 @@ private:
     void ApplyScroll(int bar, int oldPos, int newPos);
     void ScrollHorz(UINT code);
     void ScrollVert(UINT code);
+
+protected:
+    int m_bInSize = 0;
+    CSize m_sizeScrollBar;
+    CSize m_sizeTotal;
+    CSize m_sizeMax;
+    CSize m_sizePage;
+    CSize m_sizeLine;
+    // Document point (x, y) is shown at client point (x - m_ptPos.x, y - m_ptPos.y).
+    CPoint m_ptPos;
 };

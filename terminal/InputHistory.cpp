@@ -8,9 +8,9 @@ void CKestrelView::AddHistoryEntry() {
     if (m_nHistoryCount != 0 && m_strInputLine == m_history[static_cast<size_t>(m_nHistoryCount - 1)]) return;
     m_history.push_back(m_strInputLine);
     ++m_nHistoryCount;
-    if (m_nHistoryCount > m_nHistoryMax) {
+    if (m_nHistoryCount > m_settings.m_nHistoryMax) {
         m_history.erase(m_history.begin());
-        m_nHistoryCount = m_nHistoryMax;
+        m_nHistoryCount = m_settings.m_nHistoryMax;
     }
     m_nHistoryPos = m_nHistoryCount - 1;
 }
@@ -35,7 +35,7 @@ void CKestrelView::RecallHistory(UINT key) {
 }
 
 void CKestrelView::ResizeHistory(int maxEntries) {
-    m_nHistoryMax = maxEntries;
+    m_settings.m_nHistoryMax = maxEntries;
     if (m_nHistoryCount > maxEntries) {
         m_history.erase(m_history.begin(), m_history.begin() + (m_nHistoryCount - maxEntries));
         m_nHistoryCount = maxEntries;

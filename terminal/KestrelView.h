@@ -1,6 +1,7 @@
 // The terminal view: the screen buffer and its interpreter, the keyboard and transmit
 // path, rendering, the input history, selection and clipboard, the display settings and
-// the view's life. The connection's view-side operations live in net/.
+// the view's life. It talks to its connection through the seam of net/Connection.h and
+// receives the connection's events itself; their handling lives in net/ConnectTarget.cpp.
 #pragma once
 
 #include <memory>
@@ -8,10 +9,11 @@
 #include <vector>
 
 #include "app/SettingsRecord.h"
+#include "net/Connection.h"
 #include "platform/DC.h"
-#include "platform/AsyncSocket.h"
 #include "platform/Font.h"
 #include "platform/Platform.h"
+#include "platform/TimerSet.h"
 #include "terminal/EzScrollView.h"
 #include "terminal/ScreenBuffer.h"
 
@@ -19,13 +21,11 @@ class CDownloadDlg;
 class CKestrelApp;
 class CMainFrame;
 class CResources;
-class CSockClient;
 
-// Sent to the view with a connection status code (0 Connected, 1 Disconnected,
-// 2 Wait Connect..., 3 Connecting...).
+// Sent to the view with a connection status code (ConnectStatus).
 constexpr UINT WM_CONNECT_STATUS = WM_APP + 100;
 
-class CKestrelView : public CEzScrollView, private ILineSink {
+class CKestrelView : public CEzScrollView, private ILineSink, private IConnectionEvents {
 public:
     // Copies the application's settings in; OnDestroy copies them back.
     explicit CKestrelView(CKestrelApp& app);
@@ -36,6 +36,23 @@ public:
     CMainFrame* GetParentFrame() const { return m_pFrame; }
     IPlatform& Platform() const { return m_platform; }
     CKestrelApp& App() const { return m_app; }
+    // The working copies of the settings, which the settings dialogs change; handed back to
+    // the application when the view is destroyed.
+    CSettingsRecord& Settings() { return m_settings; }
+    const CSettingsRecord& Settings() const { return m_settings; }
+
+    // What the view holds, for reading: the buffer, the connection (null when there is
+    // none), the typed line and the input history, the selection's two cells, the font.
+    const CScreenBuffer& Buffer() const { return m_buffer; }
+    bool IsConnected() const { return m_bConnected != 0; }
+    IConnection* Connection() const { return m_pSocket.get(); }
+    const std::string& InputLine() const { return m_strInputLine; }
+    bool IsKeyLeadPending() const { return m_bKeyLeadPending != 0; }
+    const std::vector<std::string>& History() const { return m_history; }
+    int HistoryPos() const { return m_nHistoryPos; }
+    CPoint SelectionAnchor() const { return m_ptSelAnchor; }
+    CPoint SelectionEnd() const { return m_ptSelEnd; }
+    const LOGFONTA& LogFont() const { return m_logFont; }
 
     int OnCreate() override;
     void OnInitialUpdate() override;
@@ -49,13 +66,14 @@ public:
     void OnLButtonDown(UINT flags, CPoint pt) override;
     void OnLButtonUp(UINT flags, CPoint pt) override;
     void OnMouseMove(UINT flags, CPoint pt) override;
-    // WM_CONNECT_STATUS, always sent synchronously.
+    // WM_CONNECT_STATUS, always sent synchronously: the status pane shows the code's text
+    // as the connection words it; any other code leaves the pane as it is.
     int OnConnectStatus(UINT code, long lParam);
+    void SendConnectStatus(ConnectStatus status);
 
     // Screen buffer and output interpreter: the buffer interprets, the view logs each
     // completed line, scrolls and repaints what changed.
     void OutputText(const char* text, int length);
-    int ComputeColumn(const std::string& line, int count) const;
     void ClearBuffer();
 
     // Keyboard input and transmit path.
@@ -66,22 +84,16 @@ public:
     CPoint MouseToCell(CPoint pt) const;
     // Text is selected (its two ends differ).
     bool HasSelection() const { return m_ptSelAnchor != m_ptSelEnd; }
+    // Selects the cells from anchor to end, as a drag from one to the other does.
+    void SetSelection(CPoint anchor, CPoint end);
     // The selected text as the copy command puts it on the clipboard.
     std::string SelectionText() const;
     void CopySelection();
     void PasteText();
 
-    // Input history.
-    void AddHistoryEntry();
-    void RecallHistory(UINT key);
-    void ResizeHistory(int maxEntries);
-
     // Connection.
     int ConnectTarget();
     void CloseSocket();
-    // Applies the keep-alive switch and interval to m_pSocket: TCP_NODELAY, SO_REUSEADDR
-    // and the keep-alive record. 0, or the error number of the first call that failed.
-    int ApplyKeepAliveOptions();
 
     // Display settings.
     void CreateTerminalFont();
@@ -89,13 +101,8 @@ public:
     void ChangeBackColor();
     void ChangeBufferSettings();
     void RefreshScreen();
-    // Scrolls so that the current line is the last whole row (or to the top).
-    void BringCurrentLineIntoView();
-    void RecreateCaret();
-    // Document extent and steps from the cell size and the buffer size.
-    void SetScrollGeometry();
-    // Re-runs the size rule with the current client size.
-    void SendSizeEvent();
+    // Interprets escape sequences in what arrives from now on (ESCSEQ), or draws their bytes.
+    void SetEscapeSequences(bool on);
 
     // Keep-alive, address, board tools.
     void OnCmdKeepAlive();
@@ -107,63 +114,22 @@ public:
     // View lifecycle and window geometry.
     void ResizeFrameToClient(int x, int y, int w, int h);
     void SnapClientSize(int* w, int* h) const;
-    // Rounds a client size up to whole cells of the terminal font.
-    void SnapToCells(int* w, int* h) const;
 
     // Shows a message box with the program's caption.
     int MessageBox(const std::string& text, UINT type) const;
     // A text of the string table formatted with one number.
     std::string FormatString(unsigned id, int number) const;
 
-    // Members in declaration order.
-    std::unique_ptr<IFont> m_font;
-    LOGFONTA m_logFont{};
-    CBrush m_brushBack;
-    int m_bConnected = 0;
-    TEXTMETRICA m_tm{};
-    int m_nBoardNo;
-    int m_bKeepAlive;
-    int m_nKeepAliveInterval;
-    int m_nPort;
-    char m_szIPAddress[64];
-    char m_szFontFace[64];
-    int m_nFontSize;
-    int m_nCharSet;
-    COLORREF m_crText;
-    COLORREF m_crBack;
-    int m_nWindowX;
-    int m_nWindowY;
-    int m_nClientWidth;
-    int m_nClientHeight;
-    int m_nTcPort;
-    int m_nTcChannel;
-    char m_szTcIPAddress[64];
-    // The lines, the cursor, the held lead byte, the line limit (BFYSZ) and the tab width.
-    CScreenBuffer m_buffer;
-    int m_nColumns;
-    int m_bKeyLeadPending = 0;
-    char m_szKeyChar[16] = {};
-    std::unique_ptr<CSockClient, CAsyncSocket::Deleter> m_pSocket;
-    std::vector<std::string> m_history;
-    int m_nHistoryCount = 0;
-    int m_nHistoryMax;
-    std::string m_strInputLine;
-    int m_nHistoryPos = 0;
-    int m_nInputStart = -1;
-    int m_bSelecting = 0;
-    CPoint m_ptSelAnchor;
-    CPoint m_ptSelPrev;
-    CPoint m_ptSelEnd;
-    std::unique_ptr<CDownloadDlg> m_pDownloadDlg;
-
 private:
-    CKestrelView(CKestrelApp& app, const CSettingsRecord& settings);
-    // Runs the history list dialog; false when it was not confirmed.
-    bool ChooseHistoryEntry(std::string& chosen);
     // The log of completed lines.
     void OnLineCompleted(const std::string& line) override;
+    // The connection's events.
+    void OnConnectionOpened(int error) override;
+    void OnConnectionData(const char* data, int length) override;
+    void OnConnectionClosed(int error) override;
     // The caret moves with the scrolled contents.
     void OnScrolled() override;
+
     // The scroll and repaint rules of OutputText.
     void RepaintAfterOutput(const CDamage& damage);
     bool IsLineWhollyInView(int line) const;
@@ -180,8 +146,52 @@ private:
     void InvalidateSelectionStrip(CPoint from, CPoint to);
     void InvalidateDocRect(long long left, long long top, long long right, long long bottom);
 
+    // Input history.
+    void AddHistoryEntry();
+    void RecallHistory(UINT key);
+    void ResizeHistory(int maxEntries);
+    // Runs the history list dialog; false when it was not confirmed.
+    bool ChooseHistoryEntry(std::string& chosen);
+
+    // Scrolls so that the current line is the last whole row (or to the top).
+    void BringCurrentLineIntoView();
+    void RecreateCaret();
+    // Document extent and steps from the cell size and the buffer size.
+    void SetScrollGeometry();
+    // Re-runs the size rule with the current client size.
+    void SendSizeEvent();
+    // Rounds a client size up to whole cells of the terminal font.
+    void SnapToCells(int* w, int* h) const;
+
+    // Members in declaration order.
+    std::unique_ptr<IFont> m_font;
+    LOGFONTA m_logFont{};
+    CBrush m_brushBack;
+    int m_bConnected = 0;
+    TEXTMETRICA m_tm{};
+    // The lines, the cursor, the held lead byte, the line limit (BFYSZ) and the tab width.
+    CScreenBuffer m_buffer;
+    int m_bKeyLeadPending = 0;
+    char m_szKeyChar[16] = {};
+    // The connection (the TCP socket, CSockClient); none before the first connect and
+    // after a close.
+    ConnectionPtr m_pSocket;
+    std::vector<std::string> m_history;
+    int m_nHistoryCount = 0;
+    std::string m_strInputLine;
+    int m_nHistoryPos = 0;
+    int m_nInputStart = -1;
+    int m_bSelecting = 0;
+    CPoint m_ptSelAnchor;
+    CPoint m_ptSelPrev;
+    CPoint m_ptSelEnd;
+    std::unique_ptr<CDownloadDlg> m_pDownloadDlg;
+
+    CSettingsRecord m_settings;
     CKestrelApp& m_app;
     IPlatform& m_platform;
+    // Commands waiting to be typed (the remote-terminal connect).
+    CTimerSet m_timers;
     const CResources& m_resources;
     CMainFrame* m_pFrame = nullptr;
     // Where ResizeFrameToClient last put the frame and the client size it gave: the

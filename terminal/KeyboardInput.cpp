@@ -1,13 +1,10 @@
 // Character-mode input: every typed character is sent at once; the view keeps a shadow
 // copy of the typed line for the input history. Also the one transmit path and the caret.
 #include <algorithm>
-#include <chrono>
 #include <climits>
-#include <thread>
 
-#include "net/SockClient.h"
 #include "platform/Cp932.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
 void CKestrelView::OnChar(UINT ch, UINT /*repeat*/, UINT /*flags*/) {
@@ -22,7 +19,7 @@ void CKestrelView::OnChar(UINT ch, UINT /*repeat*/, UINT /*flags*/) {
         m_bKeyLeadPending = 0;
     }
     if (IsLeadByte(static_cast<unsigned char>(ch)) && !wasPending) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The trail byte is the next character event, whenever it comes: nothing waits.
         m_bKeyLeadPending = 1;
         return;
     }

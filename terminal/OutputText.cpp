@@ -7,17 +7,16 @@
 #include "frame/MainFrame.h"
 #include "terminal/KestrelView.h"
 
-int CKestrelView::ComputeColumn(const std::string& line, int count) const { return m_buffer.ComputeColumn(line, count); }
-
 void CKestrelView::OnLineCompleted(const std::string& line) {
-    if (m_pFrame && m_pFrame->m_bLogging == 1) m_pFrame->WriteLogLine(line);
+    if (m_pFrame && m_pFrame->m_bLogging == 1 && m_settings.m_bLogRaw == 0) m_pFrame->WriteLogLine(line);
 }
 
 void CKestrelView::OutputText(const char* text, int length) {
+    // The raw log takes every byte, those the screen drops too.
+    if (m_pFrame && m_pFrame->m_bLogging == 1 && m_settings.m_bLogRaw != 0) m_pFrame->WriteLogBytes(text, length);
     // A chunk without a byte to interpret repaints nothing. (A negative length still
     // repaints the cursor's cell, as every other call does.)
     if (length >= 0 && CScreenBuffer::HoldsNoData(text, length)) return;
-    if (m_pFrame && m_pFrame->m_bLogging == 1) m_pFrame->WriteLogBytes(text, length);
     RepaintAfterOutput(m_buffer.Write(text, length));
 }
 

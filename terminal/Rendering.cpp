@@ -9,8 +9,8 @@
 
 BOOL CKestrelView::OnEraseBkgnd(CDC& dc) {
     dc.FillSolidRect(dc.GetClipBox(), m_brushBack.m_crColor);
-    dc.SetBkColor(m_crBack);
-    dc.SetTextColor(m_crText);
+    dc.SetBkColor(m_settings.m_crBack);
+    dc.SetTextColor(m_settings.m_crText);
     return TRUE;
 }
 
@@ -55,8 +55,8 @@ void CKestrelView::DrawLineCells(CDC& dc, int index, long long firstCol, long lo
     }
     // Each run of one style in its colours (swapped where selected); the line break's cell
     // in the terminal's own.
-    const COLORREF text0 = dc.SetTextColor(m_crText);
-    const COLORREF back0 = dc.SetBkColor(m_crBack);
+    const COLORREF text0 = dc.SetTextColor(m_settings.m_crText);
+    const COLORREF back0 = dc.SetBkColor(m_settings.m_crBack);
     const auto& runs = styles.Runs();
     auto run = std::upper_bound(runs.begin(), runs.end(), begin, [](size_t at, const CStyleRun& r) { return at < r.begin; });
     for (size_t at = begin; at < begin + text.size();) {
@@ -64,7 +64,7 @@ void CKestrelView::DrawLineCells(CDC& dc, int index, long long firstCol, long lo
         const CCellStyle style = pastEnd || run == runs.begin() ? CCellStyle() : (run - 1)->style;
         const size_t pieceEnd = pastEnd ? begin + text.size() : std::min(end, run == runs.end() ? end : run->begin);
         if (!pastEnd && run != runs.end()) ++run;
-        CCellColours colours = ResolveColours(style, m_crText, m_crBack);
+        CCellColours colours = ResolveColours(style, m_settings.m_crText, m_settings.m_crBack);
         if (selected) std::swap(colours.text, colours.back);
         dc.SetTextColor(colours.text);
         dc.SetBkColor(colours.back);
@@ -102,8 +102,8 @@ void CKestrelView::PaintSelection(CDC& dc, int first, int last, long long firstC
     CPoint start;
     CPoint end;
     if (!m_buffer.OrderedRange(m_ptSelAnchor, m_ptSelEnd, start, end)) return;
-    dc.SetBkColor(m_crText);
-    dc.SetTextColor(m_crBack);
+    dc.SetBkColor(m_settings.m_crText);
+    dc.SetTextColor(m_settings.m_crBack);
     for (int i = std::max(first, start.y); i <= std::min(last, end.y); ++i) {
         const size_t from = i == start.y ? static_cast<size_t>(start.x) : 0;
         const size_t to = i == end.y ? static_cast<size_t>(end.x) : std::string::npos;

@@ -1,10 +1,11 @@
 #include "terminal/RsvListDlg.h"
 
 #include "platform/Format.h"
+#include "res/ResourceIds.h"
 
 BOOL CRsvListDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowText(Resources().LoadString(133));
+    SetWindowText(Resources().LoadString(IDS_HISTORY_CAPTION));
     for (int i = 0; i < m_nCount; ++i)
         m_listHistory.InsertString(i, FormatText("%d: %s", {i + 1, (*m_pHistory)[static_cast<size_t>(i)]}));
     m_listHistory.SetCurSel(m_nCount - 1);

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "platform/Dialog.h"
+#include "res/ResourceIds.h"
 
 class CRsvListDlg : public CDialog {
 public:
-    CRsvListDlg(IDialogFactory& factory, const IResourceSource& resources) : CDialog(factory, resources, 135) {}
+    CRsvListDlg(IDialogFactory& factory, const IResourceSource& resources) : CDialog(factory, resources, IDD_HISTORY) {}
 
     const std::vector<std::string>* m_pHistory = nullptr;
     int m_nCount = 0;
@@ -20,5 +21,5 @@ public:
     void OnOK() override;
 
 protected:
-    void DoDataExchange(CDataExchange& dx) override { DDX_Control(dx, 1018, m_listHistory); }
+    void DoDataExchange(CDataExchange& dx) override { DDX_Control(dx, IDC_HISTORY_LIST, m_listHistory); }
 };

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "app/KestrelApp.h"
-#include "res/StringIds.h"
+#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
 namespace {
@@ -75,6 +75,12 @@ void CKestrelView::OnLButtonUp(UINT /*flags*/, CPoint pt) {
     ReleaseCapture();
     m_bSelecting = 0;
     m_ptSelEnd = MouseToCell(pt);
+}
+
+void CKestrelView::SetSelection(CPoint anchor, CPoint end) {
+    m_ptSelAnchor = m_ptSelPrev = anchor;
+    m_ptSelEnd = end;
+    Invalidate(TRUE);
 }
 
 std::string CKestrelView::SelectionText() const { return m_buffer.Text(m_ptSelAnchor, m_ptSelEnd); }

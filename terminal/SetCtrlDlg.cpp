@@ -1,14 +1,15 @@
 #include "terminal/SetCtrlDlg.h"
 
 #include "app/KestrelApp.h"
+#include "res/ResourceIds.h"
 
 void CSetCtrlDlg::DoDataExchange(CDataExchange& dx) {
-    DDX_Control(dx, 1003, m_spinLines);
-    DDX_Control(dx, 1011, m_spinColumns);
-    DDX_Control(dx, 1017, m_spinHistory);
-    m_spinLines.SetBuddyId(1002);
-    m_spinColumns.SetBuddyId(1010);
-    m_spinHistory.SetBuddyId(1016);
+    DDX_Control(dx, IDC_SPIN_LINES, m_spinLines);
+    DDX_Control(dx, IDC_SPIN_COLUMNS, m_spinColumns);
+    DDX_Control(dx, IDC_SPIN_HISTORY, m_spinHistory);
+    m_spinLines.SetBuddyId(IDC_LINES);
+    m_spinColumns.SetBuddyId(IDC_COLUMNS);
+    m_spinHistory.SetBuddyId(IDC_HISTORY_COUNT);
 }
 
 BOOL CSetCtrlDlg::OnInitDialog() {
@@ -19,7 +20,7 @@ BOOL CSetCtrlDlg::OnInitDialog() {
     m_spinColumns.SetPos32(m_nCols);
     m_spinHistory.SetRange32(0, m_nHistoryLimit);
     m_spinHistory.SetPos32(m_nHistory);
-    SetWindowText(Resources().LoadString(137));
+    SetWindowText(Resources().LoadString(IDS_BUFFER_CAPTION));
     return TRUE;
 }
 
@@ -29,13 +30,13 @@ void CSetCtrlDlg::OnBnClickedOk() {
         int edit;
         int& value;
     };
-    Field fields[] = {{m_spinLines, 1002, m_nLines}, {m_spinColumns, 1010, m_nCols}, {m_spinHistory, 1016, m_nHistory}};
+    Field fields[] = {{m_spinLines, IDC_LINES, m_nLines}, {m_spinColumns, IDC_COLUMNS, m_nCols}, {m_spinHistory, IDC_HISTORY_COUNT, m_nHistory}};
     int values[3];
     for (int i = 0; i < 3; ++i) {
         BOOL error = FALSE;
         values[i] = fields[i].spin.GetPos32(&error);
         if (error || values[i] == 0) {
-            m_app.MessageBox(Resources().LoadString(138), MB_ICONSTOP | MB_OK);
+            m_app.MessageBox(Resources().LoadString(IDS_BAD_INPUT), MB_ICONSTOP | MB_OK);
             CEdit edit;
             edit.Attach(this, fields[i].edit);
             edit.SetFocus();

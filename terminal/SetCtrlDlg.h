@@ -3,13 +3,14 @@
 #pragma once
 
 #include "platform/Dialog.h"
+#include "res/ResourceIds.h"
 
 class CKestrelApp;
 
 class CSetCtrlDlg : public CDialog {
 public:
     CSetCtrlDlg(IDialogFactory& factory, const IResourceSource& resources, CKestrelApp& app)
-        : CDialog(factory, resources, 131), m_app(app) {}
+        : CDialog(factory, resources, IDD_BUFFER), m_app(app) {}
 
     int m_nLines = 0;
     int m_nLinesMax = 0;

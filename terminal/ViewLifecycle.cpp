@@ -1,26 +1,22 @@
 // The view's first update, the main window's geometry around the view's client area, and
 // the hand-back of the settings when the view is destroyed.
-#include <cstring>
-
 #include "app/KestrelApp.h"
-#include "board/DownloadDlg.h"
 #include "frame/MainFrame.h"
 #include "terminal/KestrelView.h"
 
 void CKestrelView::OnInitialUpdate() {
     CEzScrollView::OnInitialUpdate();
-    if (m_app.m_settings.m_nLoad == 1 && m_nBoardNo >= 0) {
+    if (m_app.m_settings.m_nLoad == 1 && m_app.m_nBoardNo >= 0) {
         // The board probe: the outcome is not used.
-        const int32_t handle = m_app.Board().OpenIPDev(m_nBoardNo, 0);
+        const int32_t handle = m_app.Board().OpenIPDev(m_app.m_nBoardNo, 0);
         if (handle > 0) m_app.Board().CloseIPDev(handle);
     }
-    if (ConnectTarget()) OnConnectStatus(3, 0);
+    if (ConnectTarget()) SendConnectStatus(ConnectStatus::Connecting);
     CreateTerminalFont();
     CreateSolidCaret(1, m_tm.tmHeight);
     SetCaretPos(CPoint{0, 0});
     ShowCaret();
-    ResizeFrameToClient(m_nWindowX, m_nWindowY, m_nClientWidth, m_nClientHeight);
-    m_pDownloadDlg = std::make_unique<CDownloadDlg>(*this);
+    ResizeFrameToClient(m_settings.m_nWindowX, m_settings.m_nWindowY, m_settings.m_nClientWidth, m_settings.m_nClientHeight);
 }
 
 void CKestrelView::ResizeFrameToClient(int x, int y, int w, int h) {
@@ -55,34 +51,21 @@ void CKestrelView::SnapToCells(int* w, int* h) const {
 void CKestrelView::OnDestroy() {
     CloseSocket();
     if (!m_pFrame) return;
-    CSettingsRecord& app = m_app.m_settings;
+    CSettingsRecord back = m_settings;
+    back.m_nMaxLines = m_buffer.MaxLines();
+    back.m_nLoad = m_app.m_settings.m_nLoad;  // the application's alone
     if (m_pFrame->IsRestored()) {
         const CRect frame = m_pFrame->GetWindowRect();
-        app.m_nWindowX = frame.left;
-        app.m_nWindowY = frame.top;
-        SnapClientSize(&app.m_nClientWidth, &app.m_nClientHeight);
+        back.m_nWindowX = frame.left;
+        back.m_nWindowY = frame.top;
+        SnapClientSize(&back.m_nClientWidth, &back.m_nClientHeight);
     } else {
         // Maximized or full screen: the window the next start opens is the restored one.
-        app.m_nWindowX = m_ptRestored.x;
-        app.m_nWindowY = m_ptRestored.y;
-        app.m_nClientWidth = m_sizeRestored.cx;
-        app.m_nClientHeight = m_sizeRestored.cy;
-        SnapToCells(&app.m_nClientWidth, &app.m_nClientHeight);
+        back.m_nWindowX = m_ptRestored.x;
+        back.m_nWindowY = m_ptRestored.y;
+        back.m_nClientWidth = m_sizeRestored.cx;
+        back.m_nClientHeight = m_sizeRestored.cy;
+        SnapToCells(&back.m_nClientWidth, &back.m_nClientHeight);
     }
-    app.m_bKeepAlive = m_bKeepAlive;
-    app.m_nKeepAliveInterval = m_nKeepAliveInterval;
-    app.m_nPort = m_nPort;
-    std::memcpy(app.m_szIPAddress, m_szIPAddress, sizeof app.m_szIPAddress);
-    std::memcpy(app.m_szFontFace, m_szFontFace, sizeof app.m_szFontFace);
-    app.m_nFontSize = m_nFontSize;
-    app.m_nCharSet = m_nCharSet;
-    app.m_crText = m_crText;
-    app.m_crBack = m_crBack;
-    app.m_nColumns = m_nColumns;
-    app.m_nMaxLines = m_buffer.MaxLines();
-    app.m_bEscapeSequences = m_buffer.InterpretsSequences() ? 1 : 0;
-    app.m_nHistoryMax = m_nHistoryMax;
-    app.m_nTcPort = m_nTcPort;
-    app.m_nTcChannel = m_nTcChannel;
-    std::memcpy(app.m_szTcIPAddress, m_szTcIPAddress, sizeof app.m_szTcIPAddress);
+    m_app.m_settings = back;
 }

@@ -12,15 +12,15 @@
 class ConnectedFixture : public ::testing::Test {
 protected:
     explicit ConnectedFixture(TerminalOptions options = {}) : t(options) {
-        std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
-        t.view->m_nPort = server.Port();
+        std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "127.0.0.1");
+        t.view->Settings().m_nPort = server.Port();
     }
     CHeadlessEventLoop& Loop() { return t.platform.Loop(); }
     std::string Status() { return t.host->GetPaneText(1); }
     void Connect() {
         ASSERT_NE(t.view->ConnectTarget(), 0);
         ASSERT_TRUE(server.Accept());
-        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
     }
     void Type(const std::string& bytes) {
         for (unsigned char c : bytes) t.view->OnChar(c, 1, 0);
@@ -39,7 +39,7 @@ protected:
     }
     bool ShowsLine(int index, const std::string& text) {
         return Loop().PumpUntil([&] {
-            return t.view->m_buffer.LineCount() > index && t.view->m_buffer.Line(index) == text;
+            return t.view->Buffer().LineCount() > index && t.view->Buffer().Line(index) == text;
         }, 3000);
     }
 

@@ -11,10 +11,11 @@
 
 class SimulatorProcess {
 public:
-    // False when the program cannot be started or names no port.
-    bool Start(const std::string& stateDir, int board = 0) {
-        const std::string line =
-            StartWith({"--port", "0", "--state-dir", stateDir, "--board", std::to_string(board)});
+    // False when the program cannot be started or names no port. `more`: further options.
+    bool Start(const std::string& stateDir, int board = 0, const std::vector<std::string>& more = {}) {
+        std::vector<std::string> options{"--port", "0", "--state-dir", stateDir, "--board", std::to_string(board)};
+        options.insert(options.end(), more.begin(), more.end());
+        const std::string line = StartWith(options);
         const std::string prefix = "kestrel2-board-sim listening on 127.0.0.1:";
         if (line.rfind(prefix, 0) != 0) return false;
         m_port = std::atoi(line.c_str() + prefix.size());

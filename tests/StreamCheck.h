@@ -61,8 +61,8 @@ inline std::vector<std::string> ExpectedLines(std::string_view received, int max
 // the end of the current line, where it will go.
 inline std::vector<std::string> ShownLines(const CKestrelView& view) {
     std::vector<std::string> lines;
-    for (int i = 0; i < view.m_buffer.LineCount(); ++i) lines.push_back(view.m_buffer.Line(i));
-    if (view.m_buffer.HeldLead() != 0 && !lines.empty()) lines.back() += view.m_buffer.HeldLead();
+    for (int i = 0; i < view.Buffer().LineCount(); ++i) lines.push_back(view.Buffer().Line(i));
+    if (view.Buffer().HeldLead() != 0 && !lines.empty()) lines.back() += view.Buffer().HeldLead();
     return lines;
 }
 
@@ -80,7 +80,7 @@ inline size_t ShownPrefix(const CKestrelView& view, const std::string& sent) {
         if (at == std::string::npos) return std::string::npos;
         length = at + tail.size();
     }
-    if (length > sent.size() || ExpectedLines(std::string_view(sent).substr(0, length), view.m_buffer.MaxLines()) != shown)
+    if (length > sent.size() || ExpectedLines(std::string_view(sent).substr(0, length), view.Buffer().MaxLines()) != shown)
         return std::string::npos;
     return length;
 }
@@ -88,7 +88,7 @@ inline size_t ShownPrefix(const CKestrelView& view, const std::string& sent) {
 // The buffer's invariants, and the cursor within the current line (these streams end
 // their lines with CR LF). Empty when they hold.
 inline std::string BrokenInvariant(const CKestrelView& view) {
-    const CScreenBuffer& buffer = view.m_buffer;
+    const CScreenBuffer& buffer = view.Buffer();
     if (std::string broken = BrokenInvariant(buffer); !broken.empty()) return broken;
     if (buffer.IsEmpty()) return {};
     const size_t length = buffer.Line(buffer.CurLine()).size();

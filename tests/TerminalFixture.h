@@ -9,8 +9,12 @@
 #include "AppFixture.h"
 #include "BufferSnapshot.h"
 #include "frame/MainFrame.h"
+#include "net/SockClient.h"
 #include "platform/headless/HeadlessFrame.h"
 #include "terminal/KestrelView.h"
+
+// The view's connection as the TCP socket it is in these tests.
+inline CSockClient& SocketOf(const CKestrelView& view) { return dynamic_cast<CSockClient&>(*view.Connection()); }
 
 struct TerminalOptions {
     int columns = 80;
@@ -38,10 +42,16 @@ public:
     }
 
     CHeadlessWindow& Window() { return host->View(); }
+    // Scrolls horizontally to x as the thumb does; the operations that makes are dropped.
+    void ScrollToX(int x) {
+        Window().SetTrackPos(SB_HORZ, x);
+        view->OnHScroll(SB_THUMBPOSITION, 0);
+        Window().TakeOps();
+    }
     void Out(const std::string& bytes) { view->OutputText(bytes.c_str(), static_cast<int>(bytes.size())); }
 
     // The buffer as text: each line in brackets, then the cursor state.
-    std::string Snapshot() const { return BufferSnapshot(view->m_buffer); }
+    std::string Snapshot() const { return BufferSnapshot(view->Buffer()); }
 
     CMainFrame frame{app};
     std::unique_ptr<CKestrelView> view;

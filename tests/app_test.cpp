@@ -13,12 +13,23 @@
 #include <unistd.h>
 
 #include "AppFixture.h"
+#include "res/ResourceIds.h"
 #include "LoopbackServer.h"
 #include "frame/MainFrame.h"
 #include "platform/ResourceLibrary.h"
 #include "terminal/KestrelView.h"
+#include "ScopedEnv.h"
 
 namespace {
+
+// The user chooses 777 lines in the buffer dialog.
+void ChooseBufferLines(CHeadlessPlatform& platform, CKestrelView& view) {
+    platform.DialogBoxes().ScriptNext(IDD_BUFFER, [](CHeadlessDialog& d) {
+        d.Type(IDC_LINES, "777");
+        d.Click(IDOK);
+    });
+    view.ChangeBufferSettings();
+}
 
 const std::string kBase = "SOFTWARE\\BRAMBLE\\HALCYONX";
 const std::string kInstances = kBase + "\\TOOLS\\Kestrel2\\";
@@ -275,7 +286,7 @@ TEST_F(StartUpTest, EndRequestWithTheMainWindowUpClosesItAndSaves) {
     LoopbackServer server;
     Machine("[HKEY_LOCAL_MACHINE\\" + kInstances + "X000N00]\n\"IPADR\"=\"127.0.0.1\"\n\"PORT\"=dword:" + Hex(server.Port()) + "\n");
     ASSERT_TRUE(f->app.InitInstance());
-    f->app.GetView()->m_buffer.SetMaxLines(777);  // chosen in a dialog during the run
+    ChooseBufferLines(f->platform, *f->app.GetView());  // during the run
     f->app.RequestEnd();
     ASSERT_TRUE(f->platform.Loop().PumpUntil([&] { return f->platform.MainWindow()->IsDestroyed(); }));
     EXPECT_EQ(f->app.ExitInstance(), 0);
@@ -290,7 +301,7 @@ TEST_F(StartUpTest, DisplayLossKeepsTheSettingsAndTheLogOnlyOnceStartUpHasEnded)
     std::snprintf(frame.m_szLogFolder, sizeof frame.m_szLogFolder, "%s", f->dir.Path().c_str());
     frame.OnLogStart();
     f->app.GetView()->OutputText("done\r\nboard> ", 14);
-    f->app.GetView()->m_buffer.SetMaxLines(777);
+    ChooseBufferLines(f->platform, *f->app.GetView());
     f->app.OnDisplayLost();
     EXPECT_EQ(Dword("X000N00", "BFYSZ"), 777);
     std::ifstream log(frame.LogFilePath());
@@ -365,19 +376,12 @@ TEST_F(StartUpTest, UnusableSlotFolderIsReportedAndEndsWithAnError) {
     const std::string mine = temp + "/kestrel2-" + std::to_string(::geteuid());
     std::filesystem::create_directories(mine);
     ::chmod(mine.c_str(), 0755);
-    const char* names[] = {"XDG_RUNTIME_DIR", "TMPDIR"};
-    std::optional<std::string> saved[2];
-    for (int i = 0; i < 2; ++i) {
-        if (const char* value = std::getenv(names[i])) saved[i] = value;
-    }
-    ::unsetenv("XDG_RUNTIME_DIR");
-    ::setenv("TMPDIR", temp.c_str(), 1);
-    CSlotTable slots;
-    for (int i = 0; i < 2; ++i) {
-        if (saved[i]) ::setenv(names[i], saved[i]->c_str(), 1);
-        else ::unsetenv(names[i]);
-    }
-    CKestrelApp app(CAppServices{f->platform, f->resources, f->registry, slots, f->board, nullptr});
+    const auto slots = [&] {
+        const CScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+        const CScopedEnv tmp("TMPDIR", temp);
+        return std::make_unique<CSlotTable>();
+    }();
+    CKestrelApp app(CAppServices{f->platform, f->resources, f->registry, *slots, f->board, nullptr});
     EXPECT_FALSE(app.InitInstance());
     EXPECT_NE(app.ExitInstance(), 0);
     const auto boxes = f->platform.Boxes().Boxes();
@@ -468,7 +472,8 @@ TEST_F(FrameTest, MenuIsPrunedTheSameWayInBothLanguages) {
 TEST_F(FrameTest, EnglishLibraryGivesTheSameLayout) {
     const char* dir = std::getenv("KESTREL2_LIB_DIR");
     ASSERT_NE(dir, nullptr);
-    ::setenv("KESTREL2_RESOURCE_DIR", dir, 1);
+    std::optional<CScopedEnv> resourceDir;
+    resourceDir.emplace("KESTREL2_RESOURCE_DIR", dir);
     f.app.m_nLang = 1;
     CAppServices services{f.platform, f.resources, f.registry, f.slotTable, f.board,
                           [] { return LoadResourceLibrary("libkestrel_res_eng.so"); }};
@@ -479,7 +484,7 @@ TEST_F(FrameTest, EnglishLibraryGivesTheSameLayout) {
     frame->SetActiveView(view.get());
     ASSERT_TRUE(f.platform.CreateMainWindow(*frame, *view));
     ASSERT_EQ(frame->OnCreate(), 0);
-    ::unsetenv("KESTREL2_RESOURCE_DIR");
+    resourceDir.reset();
     EXPECT_EQ(Window().Menu().Describe(), PrunedMenu("&File", "&Edit", "&Log") +
                                               "F&unctions{32810,32816},&Settings{32808,32789,32790,32791,-,32818},&Help{57664}");
     EXPECT_EQ(f.resources.LoadString(112), "The line was disconnected! Reconnect?");
@@ -525,7 +530,7 @@ TEST_F(FrameTest, UpdateRulesFollowLoggingAndTheAttachedBoard) {
 TEST_F(FrameTest, TitleShowsTheAddressAndTheSlotPlusOne) {
     Create();
     f.app.m_nSlot = 0;
-    std::snprintf(view->m_szIPAddress, sizeof view->m_szIPAddress, "10.1.2.3");
+    std::snprintf(view->Settings().m_szIPAddress, sizeof view->Settings().m_szIPAddress, "10.1.2.3");
     frame->UpdateTitle();
     EXPECT_EQ(Window().GetWindowText(), "Kestrel2 [10.1.2.3 (1)]");
 }
@@ -558,7 +563,7 @@ TEST_F(FrameTest, ResizeGivesTheExactClientAreaAndUserResizesSnapToCells) {
 TEST_F(FrameTest, StatusPanesFitEveryTextTheyShowInBothLanguages) {
     const char* dir = std::getenv("KESTREL2_LIB_DIR");
     ASSERT_NE(dir, nullptr);
-    ::setenv("KESTREL2_RESOURCE_DIR", dir, 1);
+    const CScopedEnv resourceDir("KESTREL2_RESOURCE_DIR", dir);
     for (int lang : {0, 1}) {
         SCOPED_TRACE(lang);
         AppFixture local;
@@ -570,6 +575,7 @@ TEST_F(FrameTest, StatusPanesFitEveryTextTheyShowInBothLanguages) {
         CMainFrame mainFrame(app);
         CKestrelView mainView(app);
         mainFrame.SetActiveView(&mainView);
+        mainView.SetParentFrame(&mainFrame);
         ASSERT_TRUE(local.platform.CreateMainWindow(mainFrame, mainView));
         ASSERT_EQ(mainFrame.OnCreate(), 0);
         CHeadlessFrame& window = *local.platform.MainWindow();
@@ -579,7 +585,7 @@ TEST_F(FrameTest, StatusPanesFitEveryTextTheyShowInBothLanguages) {
         };
         EXPECT_TRUE(fits(1) && fits(2));
         for (int code = 0; code <= 3; ++code) {
-            mainFrame.ShowConnectStatus(code);
+            mainView.OnConnectStatus(static_cast<UINT>(code), 0);
             EXPECT_TRUE(fits(1)) << window.GetPaneText(1);
         }
         std::snprintf(mainFrame.m_szLogFolder, sizeof mainFrame.m_szLogFolder, "%s", local.dir.Path().c_str());
@@ -589,7 +595,6 @@ TEST_F(FrameTest, StatusPanesFitEveryTextTheyShowInBothLanguages) {
         EXPECT_TRUE(fits(2)) << window.GetPaneText(2);
         local.platform.DestroyMainWindow();
     }
-    ::unsetenv("KESTREL2_RESOURCE_DIR");
 }
 
 // The window manager maximizes and restores; the program neither snaps the maximized window
@@ -621,9 +626,9 @@ TEST_F(FrameTest, DestructionHandsTheGeometryAndSettingsBack) {
     view->OnCreate();
     view->CreateTerminalFont();
     view->ResizeFrameToClient(12, 34, 487, 500);
-    view->m_buffer.SetMaxLines(777);
-    std::snprintf(view->m_szFontFace, sizeof view->m_szFontFace, "MS Gothic");
-    view->m_nWindowX = 999;  // the view's own copy is not handed back
+    ChooseBufferLines(f.platform, *view);
+    std::snprintf(view->Settings().m_szFontFace, sizeof view->Settings().m_szFontFace, "MS Gothic");
+    view->Settings().m_nWindowX = 999;  // the view's own copy is not handed back
     Window().DestroyWindow();
     const CSettingsRecord& s = f.app.m_settings;
     EXPECT_EQ(s.m_nWindowX, 12);

@@ -5,6 +5,7 @@
 #include "fixtures/ElfImage.h"
 #include "tools/board_lib_sim/ElfReader.h"
 #include "tools/board_lib_sim/SimErrors.h"
+#include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -37,26 +38,6 @@ namespace {
 const std::vector<std::string> kEntryNames = {"Main", "main", "Terminate"};
 
 // Sets (or, with nullopt, removes) an environment variable and restores it afterwards.
-class CScopedEnv {
-public:
-    CScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        Apply(value);
-    }
-    ~CScopedEnv() { Apply(m_old); }
-    CScopedEnv(const CScopedEnv&) = delete;
-    CScopedEnv& operator=(const CScopedEnv&) = delete;
-
-private:
-    void Apply(const std::optional<std::string>& value) {
-        if (value) ::setenv(m_name.c_str(), value->c_str(), 1);
-        else ::unsetenv(m_name.c_str());
-    }
-
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

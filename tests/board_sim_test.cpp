@@ -86,9 +86,12 @@ std::string ReadUntilClosed(const Socket& sock, int& error) {
 
 class BoardSimTest : public ::testing::Test {
 protected:
+    // The simulator's options besides the port and the state folder.
+    virtual std::vector<std::string> MoreOptions() const { return {}; }
+
     void SetUp() override {
         ASSERT_FALSE(m_dir.Path().empty());
-        ASSERT_TRUE(m_sim.Start(m_dir.Path()));
+        ASSERT_TRUE(m_sim.Start(m_dir.Path(), 0, MoreOptions()));
         m_port = m_sim.Port();
     }
 
@@ -356,6 +359,46 @@ TEST_F(BoardSimTest, ConnectionMadeRightAfterAResetStaysUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the state file is looked at again
     Send(after, "ver\r");
     EXPECT_EQ(ReadUntil(after, "board> "), "ver\r\n" + kVersionReply);
+}
+
+// A boot loader whose line editor takes one character a millisecond from a 128-byte buffer.
+class SlowEditorTest : public BoardSimTest {
+protected:
+    std::vector<std::string> MoreOptions() const override { return {"--slow-editor", "1"}; }
+};
+
+// Eight lines of 38 characters: pasted at once they overflow the buffer and most of them
+// are lost; sent a line at a time, each once the board has answered the one before, none.
+TEST_F(SlowEditorTest, PasteAtOnceLosesCharactersALineAtATimeLosesNone) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 8; ++i) lines.push_back("paste-line-" + std::to_string(i) + "-abcdefghijklmnopqrstuvwxyz");
+    const auto answered = [&lines](const std::string& output) {
+        size_t count = 0;
+        for (const std::string& line : lines)
+            if (output.find("\r\nunknown command: " + line + "\r\n") != std::string::npos) ++count;
+        return count;
+    };
+    {
+        Socket sock(Connect());
+        ReadUntil(sock, "board> ");
+        std::string paste;
+        for (const std::string& line : lines) paste += line + "\r";
+        Send(sock, paste);
+        // Until the board has been quiet for half a second.
+        const std::string output = ReadUntil(sock, "(never sent)", 500);
+        EXPECT_LT(answered(output), lines.size()) << output;
+        EXPECT_EQ(output.find(lines.back()), std::string::npos) << output;
+    }
+    {
+        Socket sock(Connect());
+        ReadUntil(sock, "board> ");
+        std::string output;
+        for (const std::string& line : lines) {
+            Send(sock, line + "\r");
+            output += ReadUntil(sock, "board> ");
+        }
+        EXPECT_EQ(answered(output), lines.size()) << output;
+    }
 }
 
 }  // namespace

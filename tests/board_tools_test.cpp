@@ -3,18 +3,19 @@
 // stand-in companion tools as real processes.
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 #include "ConnectedFixture.h"
+#include "ProcessFiles.h"
 #include "ReadFile.h"
 #include "SimulatorProcess.h"
 #include "board/DownloadDlg.h"
 #include "frame/MainFrame.h"
+#include "res/ResourceIds.h"
+#include "ScopedEnv.h"
 
 namespace {
 
@@ -25,15 +26,14 @@ std::string Bin(const std::string& name) { return std::string(std::getenv("KESTR
 class BoardTools : public ConnectedFixture {
 protected:
     void SetUp() override {
-        ::setenv("KESTREL2_BOARD_LIBRARY", (std::string(std::getenv("KESTREL2_LIB_DIR")) + "/libkestrel2-board-sim.so").c_str(), 1);
-        ::setenv("KESTREL2_SIM_STATE", (t.dir.Path() + "/state").c_str(), 1);
-        ::setenv("KESTREL2_SIM_CALL_LOG", Calls().c_str(), 1);
-        ::setenv("KESTREL2_SIM_BOARDS", "0", 1);
-        ::setenv("KESTREL2_COMPANION_LOG", Companions().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        env.Set("KESTREL2_BOARD_LIBRARY", std::string(std::getenv("KESTREL2_LIB_DIR")) + "/libkestrel2-board-sim.so");
+        env.Set("KESTREL2_SIM_STATE", t.dir.Path() + "/state");
+        env.Set("KESTREL2_SIM_CALL_LOG", Calls());
+        env.Set("KESTREL2_SIM_BOARDS", "0");
+        env.Set("KESTREL2_COMPANION_LOG", Companions());
+        env.Set("QT_QPA_PLATFORM", "offscreen");
         ASSERT_TRUE(t.board.Load());
-        t.view->m_nBoardNo = 0;
-        t.view->m_pDownloadDlg = std::make_unique<CDownloadDlg>(*t.view);  // as the first update makes it
+        t.app.m_nBoardNo = 0;
         module = t.dir.Path() + "/demo.abs";
         std::ofstream(module, std::ios::binary) << ReadFile(Bin("kestrel2-test-module"));
     }
@@ -45,12 +45,10 @@ protected:
         long pid = 0;
         while (in >> word)
             if (word == "pid" && in >> title >> pid) ::kill(static_cast<pid_t>(pid), SIGTERM);
-        for (const char* name : {"KESTREL2_BOARD_LIBRARY", "KESTREL2_SIM_STATE", "KESTREL2_SIM_CALL_LOG",
-                                 "KESTREL2_SIM_BOARDS", "KESTREL2_COMPANION_LOG", "KESTREL2_SIM_RESET_FAILS",
-                                 "KESTREL2_SIM_OWN_ADDRESSES"})
-            ::unsetenv(name);
+        env.Restore();
     }
     std::string Calls() const { return t.dir.Path() + "/calls.log"; }
+    CScopedEnvs env;
     std::string Companions() const { return t.dir.Path() + "/companions.log"; }
     // The call log without handle numbers: "OpenIPDev 0 0 -> h" etc.
     std::vector<std::string> CallNames() {
@@ -62,7 +60,7 @@ protected:
         return names;
     }
     CHeadlessDialog& OpenDownloadDialog() {
-        t.frame.OnCommand(32810);
+        t.frame.OnCommand(ID_DOWNLOAD);
         return *t.platform.DialogBoxes().Find(138);
     }
     // Runs the dialog's Run with a path and a stack size.
@@ -153,11 +151,11 @@ TEST_F(BoardTools, LibraryFailuresGoToTheStatusBoxAndClearTheErrorFirst) {
     CHeadlessDialog& d = Run(damaged);
     EXPECT_EQ(d.Text(1030), "ダウンロードエラー！ (LoadIPDLM:code=4)\r\n");
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "LoadIPDLM", "ClearIPError", "CloseIPDev"}));
-    t.view->m_nBoardNo = 5;  // not attached
+    t.app.m_nBoardNo = 5;  // not attached
     Run(module);
     EXPECT_EQ(d.Text(1030), "OpenIPDev Error!\r\n");
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ClearIPError"}));
-    EXPECT_EQ(t.view->m_bConnected, 1);  // the terminal connection survives
+    EXPECT_TRUE(t.view->IsConnected());  // the terminal connection survives
     EXPECT_EQ(server.Read(1, 200), "");
 }
 
@@ -177,7 +175,7 @@ TEST_F(BoardTools, ModuleWithoutMainUsesMainAndWithNeitherKeepsThePreviousAddres
 // are read through that pointer after the call.
 TEST_F(BoardTools, AddressesAreReadWhereTheLibraryPointsTheResult) {
     Connect();
-    ::setenv("KESTREL2_SIM_OWN_ADDRESSES", "1", 1);
+    env.Set("KESTREL2_SIM_OWN_ADDRESSES", "1");
     CHeadlessDialog& d = Run(module);
     EXPECT_NE(d.Text(1030).find("Main Address      : " + MainAddress() + "\r\nTerminate Address : " +
                                 Hex(ElfSymbol("Terminate")) + "\r\n"),
@@ -213,15 +211,15 @@ protected:
     void SetUp() override {
         BoardTools::SetUp();
         ASSERT_TRUE(sim.Start(t.dir.Path() + "/state"));
-        t.view->m_nPort = sim.Port();
+        t.view->Settings().m_nPort = sim.Port();
         ASSERT_NE(t.view->ConnectTarget(), 0);
-        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
         t.platform.Desktop().AddWindow("Glimmer");
     }
     int Greetings() {
         int count = 0;
-        for (int i = 0; i < t.view->m_buffer.LineCount(); ++i)
-            if (t.view->m_buffer.Line(i) == "Kestrel2 board simulator 1.0") ++count;
+        for (int i = 0; i < t.view->Buffer().LineCount(); ++i)
+            if (t.view->Buffer().Line(i) == "Kestrel2 board simulator 1.0") ++count;
         return count;
     }
     SimulatorProcess sim;
@@ -241,12 +239,12 @@ TEST_F(BoardReset, ResetReconnectsAndTellsTheCompanionWindows) {
     EXPECT_TRUE(Loop().PumpUntil([&] { return Greetings() == 2; }));
     const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < settled) Loop().Pump(20);
-    EXPECT_EQ(t.view->m_bConnected, 1);
+    EXPECT_TRUE(t.view->IsConnected());
     EXPECT_EQ(Status(), "Connected");
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
     for (unsigned char c : std::string("ver\r")) t.view->OnChar(c, 1, 0);
     EXPECT_TRUE(Loop().PumpUntil([&] {
-        return t.view->m_buffer.Line(t.view->m_buffer.CurLine() - 1) == "Kestrel2 board simulator 1.0 (board 0)";
+        return t.view->Buffer().Line(t.view->Buffer().CurLine() - 1) == "Kestrel2 board simulator 1.0 (board 0)";
     }));
     const auto& posted = t.platform.Desktop().Posted();
     ASSERT_EQ(posted.size(), 1u);  // no window titled "Vantage" exists
@@ -265,18 +263,18 @@ TEST_F(BoardReset, WithLoadSetTheBoardIsOpenedAgainAfterTheReset) {
 TEST_F(BoardReset, FailedResetLeavesTheTerminalWithoutConnection) {
     CHeadlessDialog& d = OpenDownloadDialog();
     d.Type(1030, "earlier text");
-    ::setenv("KESTREL2_SIM_RESET_FAILS", "1", 1);
+    env.Set("KESTREL2_SIM_RESET_FAILS", "1");
     d.Click(1026);
     EXPECT_EQ(d.Text(1030), "リセット失敗！\r\nearlier text");
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ResetIP", "ClearIPError", "CloseIPDev"}));
-    EXPECT_EQ(t.view->m_pSocket, nullptr);
+    EXPECT_EQ(t.view->Connection(), nullptr);
     EXPECT_EQ(Status(), "Disconnected");
-    t.view->m_nBoardNo = 7;
+    t.app.m_nBoardNo = 7;
     ASSERT_NE(t.view->ConnectTarget(), 0);
-    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
     d.Click(1026);
     EXPECT_EQ(d.Text(1030).rfind("OpenIPDev Error!\r\n", 0), 0u);
-    EXPECT_EQ(t.view->m_pSocket, nullptr);
+    EXPECT_EQ(t.view->Connection(), nullptr);
     EXPECT_EQ(Status(), "Disconnected");
 }
 
@@ -322,8 +320,13 @@ TEST_F(TConnect, OkStartsTheToolWaitsAndTypesTheCommand) {
         d.Click(IDOK);
     });
     t.view->OnCmdTConnect();
-    EXPECT_EQ(server.Read(25), "tconnect 1 0.0.0.0 30022\n");
+    // The tool is given a second to listen; the terminal does not wait meanwhile.
     EXPECT_TRUE(CompanionStarted("start Lattice 0"));
+    EXPECT_TRUE(CompanionStarted("pid Lattice "));  // so that the tear-down can end it
+    Loop().AdvanceClock(999);
+    EXPECT_EQ(server.Read(1, 100), "");
+    Loop().AdvanceClock(1);
+    EXPECT_EQ(server.Read(25), "tconnect 1 0.0.0.0 30022\n");
     EXPECT_EQ(t.host->GetWindowText(), "Kestrel2 [127.0.0.1 (0)]");
 }
 
@@ -331,17 +334,8 @@ TEST_F(TConnect, OkStartsTheToolWaitsAndTypesTheCommand) {
 // the anonymous ones and /dev/null, which do not tell one descriptor from another.
 std::set<std::string> DescriptorLinks(const std::string& process) {
     std::set<std::string> links;
-    const std::string folder = "/proc/" + process + "/fd";
-    DIR* dir = ::opendir(folder.c_str());
-    while (dirent* entry = dir ? ::readdir(dir) : nullptr) {
-        char link[4096];
-        const ssize_t n = ::readlink((folder + "/" + entry->d_name).c_str(), link, sizeof link);
-        const std::string target = n > 0 ? std::string(link, static_cast<size_t>(n)) : "";
-        if (std::atoi(entry->d_name) >= 3 && !target.empty() && target.rfind("anon_inode:", 0) != 0 &&
-            target != "/dev/null")
-            links.insert(target);
-    }
-    if (dir) ::closedir(dir);
+    for (const auto& [number, target] : OpenDescriptors(process))
+        if (number >= 3 && target.rfind("anon_inode:", 0) != 0 && target != "/dev/null") links.insert(target);
     return links;
 }
 
@@ -351,7 +345,7 @@ std::set<std::string> DescriptorLinks(const std::string& process) {
 TEST_F(TConnect, CompanionStartsWithNoBlockedSignalAndNoneOfTheTerminalsDescriptors) {
     t.app.m_strInstanceKey = "X000N00";
     std::snprintf(t.frame.m_szLogFolder, sizeof t.frame.m_szLogFolder, "%s", t.dir.Path().c_str());
-    t.frame.OnCommand(32777);
+    t.frame.OnCommand(ID_LOG_START);
     ASSERT_EQ(t.frame.m_bLogging, 1);
     sigset_t termination;
     sigset_t previousMask;
@@ -371,12 +365,10 @@ TEST_F(TConnect, CompanionStartsWithNoBlockedSignalAndNoneOfTheTerminalsDescript
     ASSERT_TRUE(CompanionStarted("pid Lattice "));
     const std::string log = ReadFile(Companions());
     const std::string pid = std::to_string(std::atol(log.c_str() + log.find("pid Lattice ") + 12));
-    const std::string status = ReadFile("/proc/" + pid + "/status");
-    EXPECT_NE(status.find("\nSigBlk:\t0000000000000000\n"), std::string::npos) << status;
-    const size_t ignored = status.find("\nSigIgn:\t");
-    ASSERT_NE(ignored, std::string::npos);
-    const unsigned long long ignoredSet = std::strtoull(status.c_str() + ignored + 9, nullptr, 16);
-    EXPECT_EQ(ignoredSet & (1ull << (SIGPIPE - 1)), 0u) << status;
+    EXPECT_EQ(StatusValue(pid, "SigBlk"), "0000000000000000");
+    const std::string ignored = StatusValue(pid, "SigIgn");
+    ASSERT_NE(ignored, "");
+    EXPECT_EQ(std::strtoull(ignored.c_str(), nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << ignored;
     EXPECT_TRUE(terminal.count(t.frame.LogFilePath()));
     for (const std::string& link : DescriptorLinks(pid)) EXPECT_EQ(terminal.count(link), 0u) << link;
 }
@@ -388,8 +380,10 @@ TEST_F(TConnect, AddressIsSentAsPlainDecimalAndAChannelThatIsNoNumberIsKept) {
         d.Click(IDOK);
     });
     t.view->OnCmdTConnect();
+    Loop().AdvanceClock(1000);
     EXPECT_EQ(server.Read(26), "tconnect 1 10.1.2.3 30022\n");
-    EXPECT_STREQ(t.view->m_szTcIPAddress, "10.1.2.3");
+    EXPECT_TRUE(CompanionStarted("pid Lattice "));
+    EXPECT_STREQ(t.view->Settings().m_szTcIPAddress, "10.1.2.3");
 }
 
 TEST_F(TConnect, CancelStartsAndSendsNothing) {

@@ -15,38 +15,38 @@ class ConnectionTest : public ConnectedFixture {};
 
 TEST_F(ConnectionTest, ConnectsReceivesAndShowsStatus) {
     ASSERT_NE(t.view->ConnectTarget(), 0);
-    t.frame.ShowConnectStatus(3);
+    t.view->OnConnectStatus(3, 0);
     EXPECT_EQ(Status(), "Connecting...");
     ASSERT_TRUE(server.Accept());
-    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
     EXPECT_EQ(Status(), "Connected");
     EXPECT_TRUE(t.Window().Caret().visible || !t.Window().Caret().exists);
 
     server.Send("hello\r\nwor");
     server.Send("ld");
     EXPECT_TRUE(ShowsLine(1, "world"));
-    EXPECT_EQ(t.view->m_buffer.Line(0), "hello");
+    EXPECT_EQ(t.view->Buffer().Line(0), "hello");
 }
 
 TEST_F(ConnectionTest, NulIsDroppedAloneAndTheRestOfTheChunkKept) {
     Connect();
     server.Send(std::string("line1\r\nAB\0CD\r\nline3\r\n", 21));
     EXPECT_TRUE(ShowsLine(2, "line3"));
-    EXPECT_EQ(t.view->m_buffer.Line(1), "ABCD");
+    EXPECT_EQ(t.view->Buffer().Line(1), "ABCD");
 }
 
 TEST_F(ConnectionTest, TypedCharactersLeaveOneTransmissionEach) {
     Connect();
     Type("ls\r");
     EXPECT_EQ(server.Read(3), "ls\r");
-    EXPECT_EQ(t.view->m_strInputLine, "");
-    EXPECT_EQ(t.view->m_history, std::vector<std::string>{"ls"});
+    EXPECT_EQ(t.view->InputLine(), "");
+    EXPECT_EQ(t.view->History(), std::vector<std::string>{"ls"});
 
     Type("\x82\xa0" "x\b");  // a double-byte character, x and a backspace
     EXPECT_EQ(server.Read(4), "\x82\xa0x\b");
-    EXPECT_EQ(t.view->m_strInputLine, "\x82\xa0");
+    EXPECT_EQ(t.view->InputLine(), "\x82\xa0");
     Type("\b");
-    EXPECT_EQ(t.view->m_strInputLine, "");
+    EXPECT_EQ(t.view->InputLine(), "");
     Type("\b");  // still sent on an empty input
     EXPECT_EQ(server.Read(2), "\b\b");
 }
@@ -55,7 +55,7 @@ TEST_F(ConnectionTest, TypingWhileDisconnectedSendsAndRecordsNothing) {
     Connect();
     t.view->CloseSocket();
     Type("abc");
-    EXPECT_EQ(t.view->m_strInputLine, "");
+    EXPECT_EQ(t.view->InputLine(), "");
     EXPECT_EQ(server.Read(1, 200), "");
 }
 
@@ -63,7 +63,7 @@ TEST_F(ConnectionTest, LeadByteWaitsForItsTrailByte) {
     Connect();
     t.view->OnChar(0x82, 1, 0);
     EXPECT_EQ(server.Read(1, 100), "");
-    EXPECT_EQ(t.view->m_bKeyLeadPending, 1);
+    EXPECT_TRUE(t.view->IsKeyLeadPending());
     t.view->OnChar(0xa0, 1, 0);
     EXPECT_EQ(server.Read(2), "\x82\xa0");
 }
@@ -78,7 +78,7 @@ TEST_F(ConnectionTest, PeerCloseAsksAndNoEndsTheProgram) {
     EXPECT_EQ(boxes[0].type, MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(Status(), "Disconnected");
     EXPECT_TRUE(Loop().PumpUntil([&] { return t.host->IsDestroyed(); }));
-    EXPECT_EQ(t.view->m_buffer.Line(0), "bye");
+    EXPECT_EQ(t.view->Buffer().Line(0), "bye");
 }
 
 TEST_F(ConnectionTest, PeerResetAndYesReconnectsOnAFreshLine) {
@@ -93,7 +93,7 @@ TEST_F(ConnectionTest, PeerResetAndYesReconnectsOnAFreshLine) {
     EXPECT_EQ(statusDuringBox, "Disconnected");
     EXPECT_EQ(Status(), "Connecting...");
     ASSERT_TRUE(server.Accept());
-    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
     server.Send("again");
     EXPECT_TRUE(ShowsLine(1, "again"));
     Loop().PumpIdle();
@@ -114,7 +114,7 @@ TEST(FailedReconnect, InsideTheCloseNotificationEndsTheProgramCleanly) {
     const Case cases[] = {
         {"the address no longer resolves",
          [](CKestrelView& view) {
-             std::snprintf(view.m_szIPAddress, sizeof view.m_szIPAddress, "no-such-host.invalid");
+             std::snprintf(view.Settings().m_szIPAddress, sizeof view.Settings().m_szIPAddress, "no-such-host.invalid");
          },
          "接続に失敗しました！(code:11001)\nアプリケーションを終了します"},
         {"no descriptor left for a new socket",
@@ -128,8 +128,8 @@ TEST(FailedReconnect, InsideTheCloseNotificationEndsTheProgramCleanly) {
         SCOPED_TRACE(c.name);
         TerminalFixture terminal;
         LoopbackServer board;
-        std::snprintf(terminal.view->m_szIPAddress, sizeof terminal.view->m_szIPAddress, "127.0.0.1");
-        terminal.view->m_nPort = board.Port();
+        std::snprintf(terminal.view->Settings().m_szIPAddress, sizeof terminal.view->Settings().m_szIPAddress, "127.0.0.1");
+        terminal.view->Settings().m_nPort = board.Port();
         CHeadlessEventLoop& loop = terminal.platform.Loop();
         terminal.platform.Boxes().ScriptAnswer(IDYES);
         terminal.platform.Boxes().SetWhileOpen([&](const CRecordedBox& box) {
@@ -141,7 +141,7 @@ TEST(FailedReconnect, InsideTheCloseNotificationEndsTheProgramCleanly) {
         });
         ASSERT_NE(terminal.view->ConnectTarget(), 0);
         ASSERT_TRUE(board.Accept());
-        ASSERT_TRUE(loop.PumpUntil([&] { return terminal.view->m_bConnected == 1; }));
+        ASSERT_TRUE(loop.PumpUntil([&] { return terminal.view->IsConnected(); }));
         board.Close();
         EXPECT_TRUE(loop.PumpUntil([&] { return terminal.host->IsDestroyed(); }));
         const auto boxes = terminal.platform.Boxes().TakeBoxes();
@@ -162,7 +162,7 @@ TEST_F(ConnectionTest, EscapeOnThePromptIsNoAnswer) {
     ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
     EXPECT_EQ(Status(), "Connecting...");
     ASSERT_TRUE(server.Accept());
-    EXPECT_TRUE(Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    EXPECT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
     Loop().PumpIdle();
     EXPECT_FALSE(t.host->IsDestroyed());
 }
@@ -175,14 +175,14 @@ TEST_F(ConnectionTest, RefusedConnectionReportsTheWinsockNumber) {
     EXPECT_EQ(boxes[0].text, "接続に失敗しました！(code:10061)");
     EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
     EXPECT_EQ(Status(), "Disconnected");
-    EXPECT_EQ(t.view->m_bConnected, 0);
-    EXPECT_NE(t.view->m_pSocket, nullptr);  // stays until the next connect or close
+    EXPECT_FALSE(t.view->IsConnected());
+    EXPECT_NE(t.view->Connection(), nullptr);  // stays until the next connect or close
     t.view->OnChar('a', 1, 0);
-    EXPECT_EQ(t.view->m_strInputLine, "");
+    EXPECT_EQ(t.view->InputLine(), "");
 }
 
 TEST_F(ConnectionTest, UnresolvableNameFailsInsideConnectTarget) {
-    std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "no-such-host.invalid");
+    std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "no-such-host.invalid");
     EXPECT_EQ(t.view->ConnectTarget(), 0);
     auto boxes = t.platform.Boxes().TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -191,30 +191,30 @@ TEST_F(ConnectionTest, UnresolvableNameFailsInsideConnectTarget) {
 }
 
 TEST_F(ConnectionTest, ConnectCommandThatCannotStartClosesTheProgram) {
-    std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "no-such-host.invalid");
+    std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "no-such-host.invalid");
     t.frame.OnCmdConnect();
     Loop().PumpIdle();
     EXPECT_TRUE(t.host->IsDestroyed());
 }
 
 TEST_F(ConnectionTest, DisconnectCommandWithoutSocketStillShowsDisconnected) {
-    t.frame.ShowConnectStatus(0);
+    t.view->OnConnectStatus(0, 0);
     t.frame.OnCmdDisconnect();
     EXPECT_EQ(Status(), "Disconnected");
-    t.frame.ShowConnectStatus(4);  // unknown codes leave the pane as it is
+    t.view->OnConnectStatus(4, 0);  // unknown codes leave the pane as it is
     EXPECT_EQ(Status(), "Disconnected");
 }
 
 TEST_F(ConnectionTest, SendErrorShowsMessageAndNextCharacterIsSentAgain) {
     Connect();
     // Shut the socket for writing: the next send fails with an error.
-    ::shutdown(t.view->m_pSocket->GetSocketHandle(), SHUT_WR);
+    ::shutdown(SocketOf(*t.view).GetSocketHandle(), SHUT_WR);
     Type("a");
     auto boxes = t.platform.Boxes().TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "送信エラーが発生しました！(code:10054)");
     EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
-    EXPECT_EQ(t.view->m_bConnected, 1);  // the connection is not closed by it
+    EXPECT_TRUE(t.view->IsConnected());  // the connection is not closed by it
 }
 
 TEST_F(ConnectionTest, LargeSendIsNotCutShort) {
@@ -226,7 +226,7 @@ TEST_F(ConnectionTest, LargeSendIsNotCutShort) {
         Loop().Pump(0);
         std::string more = server.Read(1, 50);
         received += more;
-        if (more.empty() && t.view->m_pSocket->PendingBytes() == 0) break;
+        if (more.empty() && t.view->Connection()->PendingBytes() == 0) break;
     }
     EXPECT_EQ(received.size(), big.size());
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
@@ -235,7 +235,7 @@ TEST_F(ConnectionTest, LargeSendIsNotCutShort) {
 int IntOption(const CKestrelView& view, int level, int name) {
     int value = -1;
     int len = sizeof value;
-    view.m_pSocket->GetSockOpt(name, &value, &len, level);
+    SocketOf(view).GetSockOpt(name, &value, &len, level);
     return value;
 }
 
@@ -250,8 +250,8 @@ TEST_F(ConnectionTest, KeepAliveSwitchSetsTheThreeOptions) {
         int expectSeconds;
     };
     for (Case c : {Case{0, 1000, 0, -1}, Case{1, 1000, 1, 1}, Case{1, 5000, 1, 5}, Case{1, 1500, 1, 2}}) {
-        t.view->m_bKeepAlive = c.keepAlive;
-        t.view->m_nKeepAliveInterval = c.interval;
+        t.view->Settings().m_bKeepAlive = c.keepAlive;
+        t.view->Settings().m_nKeepAliveInterval = c.interval;
         Connect();
         SCOPED_TRACE(c.interval);
         EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_NODELAY) != 0, c.expectOn == 1);
@@ -283,13 +283,13 @@ TEST_F(ConnectionTest, ConnectionThatIsNeverAnsweredGivesUpWith10060) {
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     const int queued = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    t.view->m_nPort = ntohs(address.sin_port);
+    t.view->Settings().m_nPort = ntohs(address.sin_port);
 
     ASSERT_NE(t.view->ConnectTarget(), 0);
     EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_USER_TIMEOUT), 21000);
     // The test does not wait 21 seconds: the attempt's bound is cut to 100 ms.
     const int shortBound = 100;
-    t.view->m_pSocket->SetSockOpt(TCP_USER_TIMEOUT, &shortBound, sizeof shortBound, IPPROTO_TCP);
+    SocketOf(*t.view).SetSockOpt(TCP_USER_TIMEOUT, &shortBound, sizeof shortBound, IPPROTO_TCP);
     ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }, 10000));
     const auto boxes = t.platform.Boxes().TakeBoxes();
     EXPECT_EQ(boxes[0].text, "接続に失敗しました！(code:10060)");
@@ -308,13 +308,13 @@ class SimulatorConnection : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sim.Start(t.dir.Path()));
-        std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
-        t.view->m_nPort = sim.Port();
+        std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "127.0.0.1");
+        t.view->Settings().m_nPort = sim.Port();
     }
     bool Shows(const std::string& text) {
         return t.platform.Loop().PumpUntil([&] {
-            for (int i = 0; i < t.view->m_buffer.LineCount(); ++i)
-                if (t.view->m_buffer.Line(i) == text) return true;
+            for (int i = 0; i < t.view->Buffer().LineCount(); ++i)
+                if (t.view->Buffer().Line(i) == text) return true;
             return false;
         });
     }
@@ -334,7 +334,7 @@ TEST_F(SimulatorConnection, TypedCommandsComeBackAsEchoAndADropAsksToReconnect) 
     ASSERT_TRUE(t.platform.Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
     EXPECT_EQ(t.platform.Boxes().Boxes()[0].text, "回線が切断されました！再接続しますか？");
     // Yes: a new connection, greeted with the banner again on a fresh line.
-    ASSERT_TRUE(t.platform.Loop().PumpUntil([&] { return t.view->m_bConnected == 1; }));
+    ASSERT_TRUE(t.platform.Loop().PumpUntil([&] { return t.view->IsConnected(); }));
     EXPECT_TRUE(Shows("Kestrel2 board simulator 1.0"));
 }
 

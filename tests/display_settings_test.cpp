@@ -6,27 +6,28 @@
 #include <cstring>
 
 #include "TerminalFixture.h"
+#include "platform/headless/RecordingDC.h"
 
 namespace {
 
 TEST(DisplaySettings, DefaultFontIsTerminalTenPointsAtMinusThirteenPixels) {
     TerminalFixture t;
-    EXPECT_STREQ(t.view->m_logFont.lfFaceName, "Terminal");
-    EXPECT_EQ(t.view->m_logFont.lfHeight, -13);
-    EXPECT_EQ(t.view->m_logFont.lfWeight, 200);
-    EXPECT_EQ(t.view->m_sizeTotal, (CSize{80 * 8, 500 * 16}));
-    EXPECT_EQ(t.view->m_sizePage, (CSize{64, 32}));
-    EXPECT_EQ(t.view->m_sizeLine, (CSize{8, 16}));
+    EXPECT_STREQ(t.view->LogFont().lfFaceName, "Terminal");
+    EXPECT_EQ(t.view->LogFont().lfHeight, -13);
+    EXPECT_EQ(t.view->LogFont().lfWeight, 200);
+    EXPECT_EQ(t.view->GetTotalSize(), (CSize{80 * 8, 500 * 16}));
+    EXPECT_EQ(t.view->GetPageSize(), (CSize{64, 32}));
+    EXPECT_EQ(t.view->GetLineSize(), (CSize{8, 16}));
 }
 
 TEST(DisplaySettings, UnknownOrWronglyCasedFaceFallsBackToFixedSys) {
     for (const char* face : {"terminal", "", "No Such Font"}) {
         TerminalFixture t;
-        std::snprintf(t.view->m_szFontFace, sizeof t.view->m_szFontFace, "%s", face);
+        std::snprintf(t.view->Settings().m_szFontFace, sizeof t.view->Settings().m_szFontFace, "%s", face);
         t.view->CreateTerminalFont();
-        EXPECT_STREQ(t.view->m_szFontFace, "FixedSys") << face;
-        EXPECT_STREQ(t.view->m_logFont.lfFaceName, "FixedSys");
-        EXPECT_EQ(t.view->m_logFont.lfCharSet, SHIFTJIS_CHARSET);  // the default font's other fields
+        EXPECT_STREQ(t.view->Settings().m_szFontFace, "FixedSys") << face;
+        EXPECT_STREQ(t.view->LogFont().lfFaceName, "FixedSys");
+        EXPECT_EQ(t.view->LogFont().lfCharSet, SHIFTJIS_CHARSET);  // the default font's other fields
     }
 }
 
@@ -35,9 +36,9 @@ TEST(DisplaySettings, HugeBufferExtentsAreCappedAt32BitPixels) {
     options.lines = INT_MAX;
     options.columns = INT_MAX / 2;
     TerminalFixture t(options);
-    EXPECT_EQ(t.view->m_sizeTotal, (CSize{INT_MAX, INT_MAX}));
+    EXPECT_EQ(t.view->GetTotalSize(), (CSize{INT_MAX, INT_MAX}));
     t.Out("still works\r\n");
-    EXPECT_EQ(t.view->m_buffer.Line(0), "still works");
+    EXPECT_EQ(t.view->Buffer().Line(0), "still works");
 }
 
 TEST(DisplaySettings, FontDialogKeepsWholePointsAndRebuildsTheCell) {
@@ -50,12 +51,12 @@ TEST(DisplaySettings, FontDialogKeepsWholePointsAndRebuildsTheCell) {
     t.platform.FontSystem().SetCellSize(7, 14);
     t.view->ChangeFont();
     EXPECT_EQ(t.platform.Common().Shown().back(), "Font(Terminal,6..24)");
-    EXPECT_EQ(t.view->m_nFontSize, 10);
-    EXPECT_EQ(t.view->m_logFont.lfHeight, -13);
-    EXPECT_EQ(t.view->m_logFont.lfWeight, 700);  // the dialog's style lasts for this run
-    EXPECT_STREQ(t.view->m_szFontFace, "MS Gothic");
-    EXPECT_EQ(t.view->m_crText, RGB(0, 0x80, 0));
-    EXPECT_EQ(t.view->m_sizeLine, (CSize{8, 14}));
+    EXPECT_EQ(t.view->Settings().m_nFontSize, 10);
+    EXPECT_EQ(t.view->LogFont().lfHeight, -13);
+    EXPECT_EQ(t.view->LogFont().lfWeight, 700);  // the dialog's style lasts for this run
+    EXPECT_STREQ(t.view->Settings().m_szFontFace, "MS Gothic");
+    EXPECT_EQ(t.view->Settings().m_crText, RGB(0, 0x80, 0));
+    EXPECT_EQ(t.view->GetLineSize(), (CSize{8, 14}));
     EXPECT_EQ(t.Window().Caret().height, 14);
 }
 
@@ -63,7 +64,7 @@ TEST(DisplaySettings, CancelledFontDialogStillRecreatesTheCaretAndRepaints) {
     TerminalFixture t;
     t.Window().TakeOps();
     t.view->ChangeFont();
-    EXPECT_STREQ(t.view->m_szFontFace, "Terminal");
+    EXPECT_STREQ(t.view->Settings().m_szFontFace, "Terminal");
     EXPECT_TRUE(t.Window().Caret().visible);
     EXPECT_EQ(t.Window().TakeOps().back(), "Invalidate(all)");
 }
@@ -114,12 +115,12 @@ TEST_P(BufferDialog, RefusesInvalidInputOnTheFirstBadField) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "入力が不正です");
         EXPECT_EQ(boxes[0].type, MB_ICONSTOP | MB_OK);
-        EXPECT_EQ(t.view->m_buffer.MaxLines(), 500);
+        EXPECT_EQ(t.view->Buffer().MaxLines(), 500);
     } else {
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(t.view->m_buffer.MaxLines(), 600);
-        EXPECT_EQ(t.view->m_nColumns, 120);
-        EXPECT_EQ(t.view->m_nHistoryMax, 10);
+        EXPECT_EQ(t.view->Buffer().MaxLines(), 600);
+        EXPECT_EQ(t.view->Settings().m_nColumns, 120);
+        EXPECT_EQ(t.view->Settings().m_nHistoryMax, 10);
     }
 }
 
@@ -144,10 +145,10 @@ TEST(DisplaySettings, FewerLinesEmptyTheBufferMoreOrOtherColumnsKeepIt) {
             d.Click(IDOK);
         });
         t.view->ChangeBufferSettings();
-        EXPECT_EQ(t.view->m_buffer.IsEmpty(), !c.kept) << c.lines << " " << c.columns;
-        EXPECT_EQ(t.view->m_buffer.LineCount(), c.kept ? 41 : 0);
-        EXPECT_EQ(t.view->m_ptPos.y, c.top * 16);
-        EXPECT_EQ(t.view->m_sizeTotal.cy, std::atoi(c.lines) * 16);
+        EXPECT_EQ(t.view->Buffer().IsEmpty(), !c.kept) << c.lines << " " << c.columns;
+        EXPECT_EQ(t.view->Buffer().LineCount(), c.kept ? 41 : 0);
+        EXPECT_EQ(t.view->GetScrollPosition().y, c.top * 16);
+        EXPECT_EQ(t.view->GetTotalSize().cy, std::atoi(c.lines) * 16);
     }
 }
 
@@ -161,7 +162,7 @@ TEST(DisplaySettings, CurrentLineComesIntoViewAsTheLastWholeRow) {
         for (int i = 0; i < c.lines; ++i) t.Out("x\r\n");
         t.view->ScrollToY(0);
         t.view->RefreshScreen();
-        EXPECT_EQ(t.view->m_ptPos.y, c.top * 16) << c.lines;
+        EXPECT_EQ(t.view->GetScrollPosition().y, c.top * 16) << c.lines;
         EXPECT_TRUE(t.Window().Caret().visible);
     }
 }
@@ -169,11 +170,14 @@ TEST(DisplaySettings, CurrentLineComesIntoViewAsTheLastWholeRow) {
 TEST(DisplaySettings, BackgroundColourDialogCancelChangesNothing) {
     TerminalFixture t;
     t.view->ChangeBackColor();
-    EXPECT_EQ(t.view->m_crBack, RGB(255, 255, 255));
+    EXPECT_EQ(t.view->Settings().m_crBack, RGB(255, 255, 255));
     t.platform.Common().AnswerColor(RGB(1, 2, 3));
     t.view->ChangeBackColor();
-    EXPECT_EQ(t.view->m_crBack, RGB(1, 2, 3));
-    EXPECT_EQ(t.view->m_brushBack.m_crColor, RGB(1, 2, 3));
+    EXPECT_EQ(t.view->Settings().m_crBack, RGB(1, 2, 3));
+    // The background is erased with the new colour's brush (0x00BBGGRR: #010203).
+    CRecordingDC dc(t.view->GetClientRect());
+    t.view->OnEraseBkgnd(dc);
+    EXPECT_EQ(dc.Ops(), std::vector<std::string>{"Fill(0,0,648,480,#010203)"});
 }
 
 }  // namespace

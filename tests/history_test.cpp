@@ -9,7 +9,7 @@ protected:
         Connect();
         Echo("board> ");
     }
-    std::vector<std::string> Entries() const { return t.view->m_history; }
+    std::vector<std::string> Entries() const { return t.view->History(); }
     // Echoes what the terminal sent as a board's line editor does.
     void EchoSent(const std::string& sent) {
         std::string echo;
@@ -21,7 +21,7 @@ protected:
 TEST_F(History, KeepsTheNewestEntriesWithoutRepeatingTheNewest) {
     for (const char* line : {"a", "b", "c", "d", "e", "f"}) Enter(line);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"b", "c", "d", "e", "f"}));
-    EXPECT_EQ(t.view->m_nHistoryPos, 4);
+    EXPECT_EQ(t.view->HistoryPos(), 4);
     for (const char* line : {"ls", "ls", "pwd", "ls"}) Enter(line);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"e", "f", "ls", "pwd", "ls"}));
     Type("\r");  // an empty input is not recorded
@@ -51,16 +51,16 @@ TEST_F(History, RecallErasesWhatWasTypedOnTheLine) {
     EchoSent(server.Read(2));
     Key(VK_F3);
     EXPECT_EQ(server.Read(4), "\b\bls");
-    EXPECT_EQ(t.view->m_strInputLine, "ls");
+    EXPECT_EQ(t.view->InputLine(), "ls");
 }
 
 TEST_F(History, OtherKeysResetTheRecallPosition) {
     for (const char* line : {"a", "b", "c"}) Enter(line);
     Key(VK_F5);
     Key(VK_F5);
-    EXPECT_EQ(t.view->m_nHistoryPos, 0);
+    EXPECT_EQ(t.view->HistoryPos(), 0);
     Key(VK_LEFT);
-    EXPECT_EQ(t.view->m_nHistoryPos, 2);
+    EXPECT_EQ(t.view->HistoryPos(), 2);
 }
 
 TEST_F(History, F7ListsTheEntriesAndSendsTheChosenOne) {
@@ -95,7 +95,7 @@ TEST_F(History, FewerEntriesKeepTheNewest) {
     });
     t.view->ChangeBufferSettings();
     EXPECT_EQ(Entries(), (std::vector<std::string>{"d", "e"}));
-    EXPECT_EQ(t.view->m_nHistoryPos, 1);
+    EXPECT_EQ(t.view->HistoryPos(), 1);
 }
 
 TEST_F(History, PastedTextAndEnterBecomeOneEntry) {

@@ -11,7 +11,7 @@ protected:
     int Option(int level, int name) {
         int value = -1;
         int length = sizeof value;
-        t.view->m_pSocket->GetSockOpt(name, &value, &length, level);
+        SocketOf(*t.view).GetSockOpt(name, &value, &length, level);
         return value;
     }
     void Script(std::function<void(CHeadlessDialog&)> script) { t.platform.DialogBoxes().ScriptNext(141, std::move(script)); }
@@ -27,7 +27,7 @@ TEST_F(KeepAlive, OkAppliesTheSwitchAndIntervalToTheLiveSocket) {
         d.Click(IDOK);
     });
     t.view->OnCmdKeepAlive();
-    EXPECT_EQ(t.view->m_nKeepAliveInterval, 5000);
+    EXPECT_EQ(t.view->Settings().m_nKeepAliveInterval, 5000);
     EXPECT_NE(Option(IPPROTO_TCP, TCP_NODELAY), 0);
     EXPECT_NE(Option(SOL_SOCKET, SO_REUSEADDR), 0);
     EXPECT_NE(Option(SOL_SOCKET, SO_KEEPALIVE), 0);
@@ -43,8 +43,8 @@ TEST_F(KeepAlive, OkAppliesTheSwitchAndIntervalToTheLiveSocket) {
         d.Click(IDOK);
     });
     t.view->OnCmdKeepAlive();
-    EXPECT_EQ(t.view->m_bKeepAlive, 0);
-    EXPECT_EQ(t.view->m_nKeepAliveInterval, 7000);
+    EXPECT_EQ(t.view->Settings().m_bKeepAlive, 0);
+    EXPECT_EQ(t.view->Settings().m_nKeepAliveInterval, 7000);
     EXPECT_EQ(Option(IPPROTO_TCP, TCP_NODELAY), 0);
     EXPECT_EQ(Option(SOL_SOCKET, SO_REUSEADDR), 0);
     EXPECT_EQ(Option(SOL_SOCKET, SO_KEEPALIVE), 0);
@@ -63,7 +63,7 @@ TEST_F(KeepAlive, EmptyIntervalIsRefusedAndANonNumberKeepsTheOldOne) {
     const auto boxes = t.platform.Boxes().Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "インターバル時間を入力して下さい！");
-    EXPECT_EQ(t.view->m_nKeepAliveInterval, 1000);
+    EXPECT_EQ(t.view->Settings().m_nKeepAliveInterval, 1000);
 }
 
 TEST_F(KeepAlive, WithoutASocketTheValuesWaitForTheNextConnection) {
@@ -72,7 +72,7 @@ TEST_F(KeepAlive, WithoutASocketTheValuesWaitForTheNextConnection) {
         d.Click(IDOK);
     });
     t.view->OnCmdKeepAlive();
-    EXPECT_EQ(t.view->m_nKeepAliveInterval, 3000);
+    EXPECT_EQ(t.view->Settings().m_nKeepAliveInterval, 3000);
     Connect();
     EXPECT_EQ(Option(IPPROTO_TCP, TCP_KEEPIDLE), 3);
 }
@@ -84,8 +84,8 @@ TEST_F(KeepAlive, CancelChangesNothingEvenAfterTheBoxWasToggled) {
         d.Click(IDCANCEL);
     });
     t.view->OnCmdKeepAlive();
-    EXPECT_EQ(t.view->m_bKeepAlive, 1);
-    EXPECT_EQ(t.view->m_nKeepAliveInterval, 1000);
+    EXPECT_EQ(t.view->Settings().m_bKeepAlive, 1);
+    EXPECT_EQ(t.view->Settings().m_nKeepAliveInterval, 1000);
 }
 
 }  // namespace

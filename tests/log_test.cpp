@@ -59,7 +59,7 @@ TEST_F(LogTest, RestartInTheMiddleOfALineWritesItsStartTwiceAndRunsAppend) {
 }
 
 TEST_F(LogTest, WithEscapeSequencesTheLogHoldsTheTextWithoutThem) {
-    t.view->m_buffer.SetInterpretSequences(true);
+    t.view->SetEscapeSequences(true);
     Command(kStart);
     t.Out("\x1b[32m[  OK  ]\x1b[0m boot\x1b]0;title\x07\r\nab\x1b[1mc\bC");
     Command(kStop);
@@ -67,17 +67,18 @@ TEST_F(LogTest, WithEscapeSequencesTheLogHoldsTheTextWithoutThem) {
 }
 
 TEST_F(LogTest, RawOptionLogsTheBytesAsReceivedAndIsFixedWhileLogging) {
-    t.view->m_buffer.SetInterpretSequences(true);
+    t.view->SetEscapeSequences(true);
     Command(kRawBytes);
-    ASSERT_EQ(t.app.m_settings.m_bLogRaw, 1);
+    ASSERT_EQ(t.view->Settings().m_bLogRaw, 1);
     Command(kStart);
     Command(kRawBytes);  // no change while the log is written
-    EXPECT_EQ(t.app.m_settings.m_bLogRaw, 1);
+    EXPECT_EQ(t.view->Settings().m_bLogRaw, 1);
     const std::string received("\x1b[31mred\x1b[0m\r\nab\0\x82", 18);
-    t.view->OutputText(received.data(), static_cast<int>(received.size()));
+    t.Out(received);
+    t.Out(std::string(2, '\0'));  // a chunk the screen drops whole
     t.Out("\xa0\n");
     Command(kStop);  // the unfinished line is in the file already
-    EXPECT_EQ(Content(), received + "\xa0\n");
+    EXPECT_EQ(Content(), received + std::string(2, '\0') + "\xa0\n");
 }
 
 TEST_F(LogTest, LineFeedsAfterABufferClearWriteNothing) {

@@ -70,10 +70,10 @@ TEST(OutputText, ClearBufferEmptiesScrollsHomeAndRepaintsAll) {
     TerminalFixture t;
     for (int i = 0; i < 40; ++i) t.Out("line\r\n");
     t.Window().TakeOps();
-    ASSERT_EQ(t.view->m_ptPos.y, 11 * 16);
+    ASSERT_EQ(t.view->GetScrollPosition().y, 11 * 16);
     t.view->ClearBuffer();
     EXPECT_EQ(t.Snapshot(), " line=0 pos=0 col=0 empty=1");
-    EXPECT_EQ(t.view->m_ptPos.y, 0);
+    EXPECT_EQ(t.view->GetScrollPosition().y, 0);
     EXPECT_EQ(t.Window().TakeOps(), (std::vector<std::string>{"Scroll(0,176)", "ScrollPos(V,0)", "Invalidate(all)"}));
     EXPECT_EQ(t.Window().Caret().pos, (CPoint{0, 0}));
 }
@@ -142,11 +142,11 @@ TEST(OutputText, FullBufferAtBottomMovesContentUpAndRepaintsBottomBand) {
     TerminalFixture t(options);
     t.Out(Lines(39));  // the buffer is full: 40 lines, the current one empty
     t.Window().TakeOps();
-    ASSERT_EQ(t.view->m_buffer.CurLine(), 39);
+    ASSERT_EQ(t.view->Buffer().CurLine(), 39);
     t.Out("a\r\nb\r\n");
     EXPECT_EQ(t.Window().TakeOps(),
               (std::vector<std::string>{"Scroll(0,-32)", "ScrollPos(V,160)", "Invalidate(0,432,8,480)"}));
-    EXPECT_EQ(t.view->m_buffer.LineCount(), 40);
+    EXPECT_EQ(t.view->Buffer().LineCount(), 40);
 }
 
 TEST(OutputText, LinesDroppedWhileCurrentLineAdvancedRepaintsAll) {
@@ -168,9 +168,9 @@ TEST(OutputText, DroppingLinesCostsNoCopyOfTheBuffer) {
     std::string chunk;
     for (int i = 0; i < 5000; ++i) chunk += std::to_string(i) + "\r\n";
     for (size_t at = 0; at < chunk.size(); at += 256) t.Out(chunk.substr(at, 256));
-    EXPECT_EQ(t.view->m_buffer.LineCount(), 1000);
-    EXPECT_EQ(t.view->m_buffer.Line(998), "4999");
-    EXPECT_EQ(t.view->m_buffer.Line(0), "4001");
+    EXPECT_EQ(t.view->Buffer().LineCount(), 1000);
+    EXPECT_EQ(t.view->Buffer().Line(998), "4999");
+    EXPECT_EQ(t.view->Buffer().Line(0), "4001");
 }
 
 }  // namespace

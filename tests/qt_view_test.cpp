@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "platform/qt/KeyMapping.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtFrameWindow.h"
 #include "platform/qt/QtPainterDC.h"
@@ -350,3 +351,24 @@ TEST_F(QtFrameWindowTest, FittedPaneShowsEachOfItsTextsWhole) {
 }
 
 }  // namespace
+
+// The Qt loop's timers: a one-shot runs once, a repeating one until cancelled, also from
+// its own task; a cancelled one never runs.
+TEST(QtEventLoop, TimersRunOnceOrUntilCancelled) {
+    CQtPaintScheduler paints;
+    CQtEventLoop loop(paints);
+    int once = 0;
+    int ticks = 0;
+    int cancelled = 0;
+    loop.StartTimer(5, false, [&] { ++once; });
+    int tick = 0;
+    tick = loop.StartTimer(5, true, [&] {
+        if (++ticks == 3) loop.CancelTimer(tick);
+    });
+    loop.CancelTimer(loop.StartTimer(5, false, [&] { ++cancelled; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks == 3; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(cancelled, 0);
+}

@@ -17,6 +17,7 @@
 #include "ScratchDir.h"
 #include "platform/Registry.h"
 #include "platform/posix/RegFileParser.h"
+#include "ScopedEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -263,30 +264,13 @@ TEST(RegistryLocations, FollowTheEnvironment) {
         {"/opt/a:/opt/b", "/cfg", "/home/u", "/opt/a", "/cfg"},
         {":relative:/opt/c", "relative", "/home/u", "/opt/c", "/home/u/.config"},
     };
-    const char* names[] = {"XDG_CONFIG_DIRS", "XDG_CONFIG_HOME", "HOME"};
-    std::optional<std::string> saved[3];
-    for (int i = 0; i < 3; ++i) {
-        if (const char* value = std::getenv(names[i])) saved[i] = value;
-    }
     for (const Case& c : cases) {
-        const char* values[] = {c.dirs, c.configHome, c.home};
-        for (int i = 0; i < 3; ++i) {
-            if (values[i] != nullptr) {
-                ::setenv(names[i], values[i], 1);
-            } else {
-                ::unsetenv(names[i]);
-            }
-        }
+        const CScopedEnv dirs("XDG_CONFIG_DIRS", c.dirs);
+        const CScopedEnv configHome("XDG_CONFIG_HOME", c.configHome);
+        const CScopedEnv home("HOME", c.home);
         const CRegistry reg = CRegistry::FromEnvironment();
         EXPECT_EQ(reg.MachineFile(), std::string(c.machine) + "/kestrel2/registry.reg");
         EXPECT_EQ(reg.UserFile(), std::string(c.user) + "/kestrel2/registry.reg");
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (saved[i]) {
-            ::setenv(names[i], saved[i]->c_str(), 1);
-        } else {
-            ::unsetenv(names[i]);
-        }
     }
 }
 

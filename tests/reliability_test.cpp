@@ -60,14 +60,14 @@ unsigned long long LineNumber(const std::string& line) { return std::strtoull(li
 
 // The number of the last completed numbered line in the view, 0 when there is none.
 unsigned long long LastCompletedNumber(const CKestrelView& view) {
-    if (view.m_buffer.IsEmpty() || view.m_buffer.CurLine() < 1) return 0;
-    return LineNumber(view.m_buffer.Line(view.m_buffer.CurLine() - 1));
+    if (view.Buffer().IsEmpty() || view.Buffer().CurLine() < 1) return 0;
+    return LineNumber(view.Buffer().Line(view.Buffer().CurLine() - 1));
 }
 
 // Points the terminal at a board on 127.0.0.1.
 void Aim(TerminalFixture& t, int port) {
-    std::snprintf(t.view->m_szIPAddress, sizeof t.view->m_szIPAddress, "127.0.0.1");
-    t.view->m_nPort = port;
+    std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "127.0.0.1");
+    t.view->Settings().m_nPort = port;
 }
 
 // Gives the terminal an instance key and a log folder of its own; the log file's path.
@@ -116,8 +116,8 @@ class Session {
 public:
     explicit Session(int keepAlive = 1) : logFile(PrepareLog(t)) {
         Aim(t, board.Port());
-        t.view->m_bKeepAlive = keepAlive;
-        t.view->m_nKeepAliveInterval = 1000;
+        t.view->Settings().m_bKeepAlive = keepAlive;
+        t.view->Settings().m_nKeepAliveInterval = 1000;
     }
     CHeadlessEventLoop& Loop() { return t.platform.Loop(); }
     std::string Log() const { return ReadFile(logFile); }
@@ -125,7 +125,7 @@ public:
 
     bool Connect() {
         return t.view->ConnectTarget() != 0 && board.Accept() &&
-               Loop().PumpUntil([&] { return t.view->m_bConnected == 1; });
+               Loop().PumpUntil([&] { return t.view->IsConnected(); });
     }
     // Pumps the terminal while the board hands its stream to the kernel; false when the
     // bound ran out first.
@@ -221,7 +221,7 @@ TEST(BoardEndsConnection, EveryLineReceivedBeforeTheEndIsKeptAndThePromptComesOn
         ExpectOnePrompt(s.t.platform);
         // Closing the window ended the log with the unfinished line, without a held lead byte.
         const std::string log = s.Log();
-        const size_t held = view.m_buffer.HeldLead() != 0 ? 1 : 0;
+        const size_t held = view.Buffer().HeldLead() != 0 ? 1 : 0;
         EXPECT_EQ(FirstDifference(log, stream.substr(0, shown - held)), "");
 
         std::printf("[reliability] board ends the connection, %s: sent=%zu unacknowledged_at_end=%zu shown=%zu\n",
@@ -264,7 +264,7 @@ TEST(BoardSimulatorEndsConnection, DropAbortAndResetDuringLinesOutput) {
         Aim(t, sim.Port());
         CHeadlessEventLoop& loop = t.platform.Loop();
         ASSERT_NE(t.view->ConnectTarget(), 0);
-        ASSERT_TRUE(loop.PumpUntil([&] { return t.view->m_buffer.LineCount() == 3; }));
+        ASSERT_TRUE(loop.PumpUntil([&] { return t.view->Buffer().LineCount() == 3; }));
         const std::string command = "lines " + std::to_string(c.lines);
         for (unsigned char ch : command + "\r") t.view->OnChar(ch, 1, 0);
         ASSERT_TRUE(loop.PumpUntil([&] { return LastCompletedNumber(*t.view) >= 100; }, kBoundMs));
@@ -281,8 +281,8 @@ TEST(BoardSimulatorEndsConnection, DropAbortAndResetDuringLinesOutput) {
         // What the board sent, as far as the view can have got: up to the line after the
         // highest numbered line it shows.
         std::uint64_t highest = 0;
-        for (int i = 0; i < t.view->m_buffer.LineCount(); ++i)
-            highest = std::max<std::uint64_t>(highest, LineNumber(t.view->m_buffer.Line(i)));
+        for (int i = 0; i < t.view->Buffer().LineCount(); ++i)
+            highest = std::max<std::uint64_t>(highest, LineNumber(t.view->Buffer().Line(i)));
         const std::uint64_t sentLines = std::min<std::uint64_t>(c.lines, highest + 1);
         const std::string transcript = kBanner + command + "\r\n" + LinesOf(NumberedLine, 1, sentLines) +
                                        (sentLines == c.lines ? c.end : "");
@@ -298,7 +298,7 @@ TEST(BoardSimulatorEndsConnection, DropAbortAndResetDuringLinesOutput) {
         loop.PumpIdle();
         ExpectOnePrompt(t.platform);
         const std::string log = ReadFile(logFile);
-        const size_t held = t.view->m_buffer.HeldLead() != 0 ? 1 : 0;
+        const size_t held = t.view->Buffer().HeldLead() != 0 ? 1 : 0;
         EXPECT_EQ(FirstDifference(log, transcript.substr(0, shown - held)), "");
         EXPECT_EQ(sim.Stop(), 0);
 
@@ -327,14 +327,14 @@ TEST(SilentBoard, StaysConnectedShowsNothingAndTypingReachesTheBoard) {
         // Long enough for keep-alive probes to go out and be answered.
         const auto until = Clock::now() + std::chrono::milliseconds(3500);
         for (long pass = 0; pass < kMaxPasses && Clock::now() < until; ++pass) s.Loop().Pump(20);
-        EXPECT_EQ(s.t.view->m_bConnected, 1);
+        EXPECT_TRUE(s.t.view->IsConnected());
         EXPECT_TRUE(s.t.platform.Boxes().Boxes().empty());
         EXPECT_EQ(s.t.host->GetPaneText(1), "Connected");
         for (unsigned char ch : std::string("ver\r")) s.t.view->OnChar(ch, 1, 0);
         EXPECT_EQ(s.board.Read(4), "ver\r");
         s.Loop().PumpIdle();
-        EXPECT_TRUE(s.t.view->m_buffer.IsEmpty());
-        EXPECT_EQ(s.t.view->m_buffer.LineCount(), 0);
+        EXPECT_TRUE(s.t.view->Buffer().IsEmpty());
+        EXPECT_EQ(s.t.view->Buffer().LineCount(), 0);
         ++figures.inputs;
     }
     figures.Report("silent board");
@@ -365,7 +365,7 @@ TEST(StoppedBoard, KeepAliveNoticesTheDropAndWithoutItTheConnectionStays) {
         ASSERT_TRUE(s.Connect());
         int probes = 0;
         int length = sizeof probes;
-        s.t.view->m_pSocket->GetSockOpt(TCP_KEEPCNT, &probes, &length, IPPROTO_TCP);
+        SocketOf(*s.t.view).GetSockOpt(TCP_KEEPCNT, &probes, &length, IPPROTO_TCP);
         if (!s.board.StopAnswering())
             GTEST_SKIP() << "no socket filter can be attached here (" << std::strerror(errno)
                          << "), so the board cannot be made to stop answering";
@@ -389,7 +389,7 @@ TEST(StoppedBoard, KeepAliveNoticesTheDropAndWithoutItTheConnectionStays) {
                                             std::to_string(elapsed));
         } else {
             EXPECT_FALSE(noticed);
-            EXPECT_EQ(s.t.view->m_bConnected, 1);
+            EXPECT_TRUE(s.t.view->IsConnected());
         }
     }
     figures.Report("stopped board");
@@ -576,16 +576,16 @@ TEST(BoardSendsJapanese, LeadByteAloneInTheFirstDataIsKept) {
         if (afterClear) {
             s.board.Send("earlier\r\n");
             ASSERT_TRUE(s.board.Flush());
-            ASSERT_TRUE(s.Loop().PumpUntil([&] { return s.t.view->m_buffer.LineCount() == 2; }));
+            ASSERT_TRUE(s.Loop().PumpUntil([&] { return s.t.view->Buffer().LineCount() == 2; }));
             s.t.view->ClearBuffer();
         }
         s.board.Send("\x82");
         ASSERT_TRUE(s.board.Flush());
-        ASSERT_TRUE(s.Loop().PumpUntil([&] { return s.t.view->m_buffer.HeldLead() != 0; }));
+        ASSERT_TRUE(s.Loop().PumpUntil([&] { return s.t.view->Buffer().HeldLead() != 0; }));
         s.board.Send("\xA0 ok\r\n");
         ASSERT_TRUE(s.board.Flush());
-        ASSERT_TRUE(s.Loop().PumpUntil([&] { return s.t.view->m_buffer.LineCount() == 2; }));
-        EXPECT_EQ(s.t.view->m_buffer.Line(0), "\x82\xA0 ok");
+        ASSERT_TRUE(s.Loop().PumpUntil([&] { return s.t.view->Buffer().LineCount() == 2; }));
+        EXPECT_EQ(s.t.view->Buffer().Line(0), "\x82\xA0 ok");
     }
 }
 

@@ -41,7 +41,7 @@ TEST(Rendering, OnlyTheVisiblePartOfALongLineIsDrawn) {
     std::string line(100000, 'x');
     line[50000] = 'M';
     for (size_t at = 0; at < line.size(); at += 256) t.Out(line.substr(at, 256));
-    t.view->m_ptPos.x = 8 * 49990;
+    t.ScrollToX(8 * 49990);
     const Texts texts = Paint(t).Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_LT(texts[0].size(), 120u);
@@ -52,7 +52,7 @@ TEST(Rendering, OnlyTheVisiblePartOfALongLineIsDrawn) {
 TEST(Rendering, DoubleByteCharacterCutByTheLeftEdgeStartsWhole) {
     TerminalFixture t;
     t.Out("\x82\xa0\x82\xa0\x82\xa0");
-    t.view->m_ptPos.x = 8 * 3;  // the left edge cuts the second character
+    t.ScrollToX(8 * 3);  // the left edge cuts the second character
     EXPECT_EQ(Paint(t).Texts(), Texts{"16,0:ああ"});
 }
 
@@ -73,8 +73,8 @@ TEST(Rendering, SelectionInvertsEachColouredRun) {
     options.escapeSequences = true;
     TerminalFixture t(options);
     t.Out("ab\x1b[32mcd\x1b[7mef\r\nx");
-    t.view->m_ptSelAnchor = CPoint{1, 0};
-    t.view->m_ptSelEnd = CPoint{0, 1};
+    t.view->SetSelection(CPoint{1, 0}, CPoint{0, 1});
+    EXPECT_EQ(t.view->SelectionText(), "bcdef\r\n");  // copied as plain text
     const Texts ops = Paint(t).Ops();
     // After the line's own drawing: b, then cd and ef in their colours swapped, then the
     // line break's cell in the terminal's own colours swapped.
@@ -85,8 +85,7 @@ TEST(Rendering, SelectionInvertsEachColouredRun) {
 TEST(Rendering, SelectionIsInverseVideoWithOneCellForTheLineBreak) {
     TerminalFixture t;
     t.Out("ab\r\ncd");
-    t.view->m_ptSelAnchor = CPoint{1, 0};
-    t.view->m_ptSelEnd = CPoint{1, 1};
+    t.view->SetSelection(CPoint{1, 0}, CPoint{1, 1});
     const Texts ops = Paint(t).Ops();
     EXPECT_EQ(ops[ops.size() - 2], "Text(8,0,#FFFFFF/#000000,b )");
     EXPECT_EQ(ops.back(), "Text(0,16,#FFFFFF/#000000,c)");
@@ -103,15 +102,13 @@ Texts Highlighted(const CRecordingDC& dc) {
 TEST(Rendering, SelectionWhoseLinesAreGoneIsLimitedToTheBuffer) {
     TerminalFixture t;
     t.Out("ab\r\ncd\r\nef");
-    t.view->m_ptSelAnchor = CPoint{0, 1};
-    t.view->m_ptSelEnd = CPoint{2, 2};
+    t.view->SetSelection(CPoint{0, 1}, CPoint{2, 2});
     EXPECT_EQ(t.view->SelectionText(), "cd\r\nef");
     t.view->ClearBuffer();
     t.Out("x");
     EXPECT_TRUE(Highlighted(Paint(t)).empty());  // the selection's lines no longer exist
     EXPECT_EQ(t.view->SelectionText(), "");
-    t.view->m_ptSelAnchor = CPoint{0, 0};
-    t.view->m_ptSelEnd = CPoint{5, 9};
+    t.view->SetSelection(CPoint{0, 0}, CPoint{5, 9});
     EXPECT_EQ(Highlighted(Paint(t)), Texts{"Text(0,0,#FFFFFF/#000000,x)"});
     EXPECT_EQ(t.view->SelectionText(), "x");
 }
@@ -120,8 +117,7 @@ TEST(Rendering, SelectionDrawsOnlyTheSelectedRowsInView) {
     TerminalFixture t;
     for (int i = 0; i < 200; ++i) t.Out("line " + std::to_string(i) + "\r\n");
     t.Out("end");
-    t.view->m_ptSelAnchor = CPoint{2, 3};
-    t.view->m_ptSelEnd = CPoint{2, 185};  // rows 171 to 200 are in view
+    t.view->SetSelection(CPoint{2, 3}, CPoint{2, 185});  // rows 171 to 200 are in view
     const Texts highlighted = Highlighted(Paint(t));
     ASSERT_EQ(highlighted.size(), 15u);
     EXPECT_EQ(highlighted.front(), "Text(0,2736,#FFFFFF/#000000,line 171 )");
@@ -131,11 +127,9 @@ TEST(Rendering, SelectionDrawsOnlyTheSelectedRowsInView) {
 TEST(Rendering, SelectionOnTabLinesCoversTheCellsAsDrawn) {
     TerminalFixture t;
     t.Out("a\tb\tc\r\nxy");
-    t.view->m_ptSelAnchor = CPoint{2, 0};  // b, drawn at column 4
-    t.view->m_ptSelEnd = CPoint{3, 0};
+    t.view->SetSelection(CPoint{2, 0}, CPoint{3, 0});  // b, drawn at column 4
     EXPECT_EQ(Highlighted(Paint(t)), Texts{"Text(32,0,#FFFFFF/#000000,b)"});
-    t.view->m_ptSelAnchor = CPoint{1, 0};  // from the first tab through the line break
-    t.view->m_ptSelEnd = CPoint{1, 1};
+    t.view->SetSelection(CPoint{1, 0}, CPoint{1, 1});  // from the first tab through the line break
     EXPECT_EQ(Highlighted(Paint(t)), (Texts{"Text(8,0,#FFFFFF/#000000,\tb\tc )", "Text(0,16,#FFFFFF/#000000,x)"}));
 }
 
@@ -144,8 +138,7 @@ TEST(Rendering, BackgroundColourChangesCellsAndSelectionAtOnce) {
     t.Out("ab");
     t.platform.Common().AnswerColor(RGB(0, 0, 0x80));
     t.view->ChangeBackColor();
-    t.view->m_ptSelAnchor = CPoint{0, 0};
-    t.view->m_ptSelEnd = CPoint{1, 0};
+    t.view->SetSelection(CPoint{0, 0}, CPoint{1, 0});
     const Texts ops = Paint(t).Ops();
     EXPECT_EQ(ops.front(), "Fill(0,0,648,480,#000080)");
     EXPECT_EQ(ops[1], "Text(0,0,#000000/#000080,ab)");

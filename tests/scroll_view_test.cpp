@@ -13,10 +13,16 @@ public:
     ScrollFixture(int clientWidth, int clientHeight, CSize total) : window(view, clientWidth, clientHeight) {
         view.AttachPort(&window);
         view.OnCreate();
-        view.m_sizeTotal = total;
-        view.m_sizePage = CSize{64, 32};
-        view.m_sizeLine = CSize{8, 16};
+        view.SetScrollSizes(total, CSize{64, 32}, CSize{8, 16});
         window.SetOuterSize(clientWidth, clientHeight);
+        window.TakeOps();
+    }
+    // Puts the view where the user left it: vertically to the pixel, horizontally by the
+    // thumb. The operations that makes are dropped.
+    void ScrollTo(CPoint pt) {
+        view.ScrollToY(pt.y);
+        window.SetTrackPos(SB_HORZ, pt.x);
+        view.OnHScroll(SB_THUMBPOSITION, 0);
         window.TakeOps();
     }
     CEzScrollView view;
@@ -49,7 +55,7 @@ TEST_P(SizeRule, ChoosesBarsAndRanges) {
     ScrollFixture f(400, 300, c.total);
     EXPECT_EQ(f.window.IsBarShown(SB_HORZ), c.horizontal);
     EXPECT_EQ(f.window.IsBarShown(SB_VERT), c.vertical);
-    EXPECT_EQ(f.view.m_sizeMax, c.max);
+    EXPECT_EQ(f.view.GetMaxPosition(), c.max);
 }
 
 void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
@@ -60,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SizeRule, ::testing::ValuesIn(kSizeCases),
 TEST(SizeRule, HidingABarResetsItsPositionAndMaximum) {
     ScrollFixture f(400, 300, CSize{380, 900});
     f.view.OnVScroll(SB_PAGEDOWN, 0);
-    ASSERT_EQ(f.view.m_ptPos.y, 32);
+    ASSERT_EQ(f.view.GetScrollPosition().y, 32);
     f.window.SetOuterSize(400, 1000);
     EXPECT_FALSE(f.window.IsBarShown(SB_VERT));
-    EXPECT_EQ(f.view.m_ptPos.y, 0);
-    EXPECT_EQ(f.view.m_sizeMax.cy, 0);
+    EXPECT_EQ(f.view.GetScrollPosition().y, 0);
+    EXPECT_EQ(f.view.GetMaxPosition().cy, 0);
 }
 
 TEST(SizeRule, MinimisedWindowKeepsBarsAndPositions) {
@@ -72,7 +78,7 @@ TEST(SizeRule, MinimisedWindowKeepsBarsAndPositions) {
     f.view.OnVScroll(SB_LINEDOWN, 0);
     f.view.OnSize(SIZE_MINIMIZED, 0, 0);
     EXPECT_TRUE(f.window.IsBarShown(SB_VERT));
-    EXPECT_EQ(f.view.m_ptPos.y, 16);
+    EXPECT_EQ(f.view.GetScrollPosition().y, 16);
 }
 
 struct RequestCase {
@@ -107,13 +113,13 @@ class ScrollRequest : public ::testing::TestWithParam<RequestCase> {};
 TEST_P(ScrollRequest, MovesPositionAndRepaintsOnChange) {
     const RequestCase& c = GetParam();
     ScrollFixture f(400, 300, CSize{390, 900});
-    (c.bar == SB_VERT ? f.view.m_ptPos.y : f.view.m_ptPos.x) = c.start;
+    f.ScrollTo(c.bar == SB_VERT ? CPoint{0, c.start} : CPoint{c.start, 0});
     f.window.SetTrackPos(c.bar, c.track);
     if (c.bar == SB_VERT)
         f.view.OnVScroll(c.code, 0);
     else
         f.view.OnHScroll(c.code, 0);
-    const int pos = c.bar == SB_VERT ? f.view.m_ptPos.y : f.view.m_ptPos.x;
+    const int pos = c.bar == SB_VERT ? f.view.GetScrollPosition().y : f.view.GetScrollPosition().x;
     EXPECT_EQ(pos, c.expected);
     const int change = c.expected - c.start;
     const std::string name = c.bar == SB_VERT ? "V" : "H";
@@ -133,19 +139,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScrollRequest, ::testing::ValuesIn(kRequestCases
 TEST(ScrollView, WheelMovesOneLinePerEventWhateverTheDelta) {
     ScrollFixture f(400, 300, CSize{390, 900});
     f.view.OnMouseWheel(0, -360, CPoint{});
-    EXPECT_EQ(f.view.m_ptPos.y, 16);
+    EXPECT_EQ(f.view.GetScrollPosition().y, 16);
     f.view.OnMouseWheel(0, -120, CPoint{});
-    EXPECT_EQ(f.view.m_ptPos.y, 32);
+    EXPECT_EQ(f.view.GetScrollPosition().y, 32);
     f.view.OnMouseWheel(0, 0, CPoint{});  // zero counts as up
-    EXPECT_EQ(f.view.m_ptPos.y, 16);
+    EXPECT_EQ(f.view.GetScrollPosition().y, 16);
 }
 
 TEST(ScrollView, AutoScrollLeftAndBelowMakesTwoRequests) {
     ScrollFixture f(400, 300, CSize{390, 900});
-    f.view.m_ptPos = CPoint{6, 0};
-    f.window.TakeOps();
+    f.ScrollTo(CPoint{6, 0});
     f.view.OnMouseMove(0, CPoint{-3, 400});
-    EXPECT_EQ(f.view.m_ptPos, (CPoint{0, 32}));
+    EXPECT_EQ(f.view.GetScrollPosition(), (CPoint{0, 32}));
     EXPECT_EQ(f.window.TakeOps(), (Ops{"Scroll(6,0)", "ScrollPos(H,0)", "Invalidate(all)", "Scroll(0,-32)",
                                        "ScrollPos(V,32)", "Invalidate(all)"}));
     f.view.OnMouseMove(0, CPoint{10, 10});  // inside: nothing
@@ -155,7 +160,7 @@ TEST(ScrollView, AutoScrollLeftAndBelowMakesTwoRequests) {
 TEST(ScrollView, ScrollToYKeepsWithinDocumentAndReturnsChange) {
     ScrollFixture f(400, 300, CSize{390, 900});
     EXPECT_EQ(f.view.ScrollToY(5000), 900);  // the document height, above the bar's maximum
-    EXPECT_EQ(f.view.m_ptPos.y, 900);
+    EXPECT_EQ(f.view.GetScrollPosition().y, 900);
     EXPECT_EQ(f.view.ScrollToY(-20), -900);
     EXPECT_EQ(f.view.ScrollToY(0), 0);
     EXPECT_EQ(f.window.TakeOps(), (Ops{"Scroll(0,-900)", "ScrollPos(V,900)", "Scroll(0,900)", "ScrollPos(V,0)"}));

@@ -1,6 +1,7 @@
 // Selection with the mouse, the copy and the paste commands.
 #include "ConnectedFixture.h"
 #include "net/SockClient.h"
+#include "res/ResourceIds.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(MouseToCell, BelowTheCurrentLineAndWithTheViewScrolled) {
     TerminalFixture t;
     t.Out("abc\r\nabcdefghij");
     EXPECT_EQ(t.view->MouseToCell(At(2, 9)), (CPoint{2, 1}));  // below: on the current line
-    t.view->m_ptPos.x = 8 * 5;                                // scrolled five columns
+    t.ScrollToX(8 * 5);                                       // scrolled five columns
     EXPECT_EQ(t.view->MouseToCell(At(1, 1)), (CPoint{6, 1}));
     t.view->ClearBuffer();
     EXPECT_EQ(t.view->MouseToCell(At(4, 0)), (CPoint{0, 0}));  // nothing is read while empty
@@ -113,9 +114,9 @@ TEST(Selection, DraggingOutsideScrollsTheView) {
     for (int i = 0; i < 60; ++i) text += "line\r\n";
     t.Out(text);
     t.view->OnLButtonDown(0, At(1, 10));
-    const int before = t.view->m_ptPos.y;
+    const int before = t.view->GetScrollPosition().y;
     t.view->OnMouseMove(0, CPoint{10, -5});
-    EXPECT_EQ(t.view->m_ptPos.y, before - 32);  // one page: two lines
+    EXPECT_EQ(t.view->GetScrollPosition().y, before - 32);  // one page: two lines
 }
 
 // Accelerator keys: Copy takes them only while text is selected (Ctrl+C is the board's
@@ -124,17 +125,17 @@ TEST(Accelerators, CopyTakesItsKeysOnlyWhileTextIsSelected) {
     TerminalFixture t;
     t.Out("abc def");
     t.platform.ClipboardText().SetSystemText("before");
-    EXPECT_FALSE(t.frame.TranslateAccelerator(57634));
+    EXPECT_FALSE(t.frame.TranslateAccelerator(ID_EDIT_COPY));
     EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string("before"));
     t.view->OnLButtonDown(0, At(4, 0));
     t.view->OnMouseMove(0, At(7, 0));
     t.view->OnLButtonUp(0, At(7, 0));
-    EXPECT_TRUE(t.frame.TranslateAccelerator(57634));
+    EXPECT_TRUE(t.frame.TranslateAccelerator(ID_EDIT_COPY));
     EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string("def"));
     t.view->OnLButtonDown(0, At(1, 0));  // a click ends the selection
     t.view->OnLButtonUp(0, At(1, 0));
-    EXPECT_FALSE(t.frame.TranslateAccelerator(57634));
-    EXPECT_TRUE(t.frame.TranslateAccelerator(57637));  // Paste always
+    EXPECT_FALSE(t.frame.TranslateAccelerator(ID_EDIT_COPY));
+    EXPECT_TRUE(t.frame.TranslateAccelerator(ID_EDIT_PASTE));  // Paste always
     // New, Open, Save, Print, Undo, Cut, next and previous pane.
     for (UINT id : {57600u, 57601u, 57603u, 57607u, 57643u, 57635u, 57680u, 57681u})
         EXPECT_FALSE(t.frame.TranslateAccelerator(id)) << id;
@@ -150,7 +151,7 @@ TEST_F(Paste, SendsTheClipboardInOnePieceAndCountsUnmappableCharacters) {
     const auto boxes = t.platform.Boxes().TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Shift_JISで表せない文字 1 個を \"?\" として送信しました");
-    EXPECT_EQ(t.view->m_strInputLine, "\x93\xfa\x96{\r\n?x");
+    EXPECT_EQ(t.view->InputLine(), "\x93\xfa\x96{\r\n?x");
 }
 
 TEST_F(Paste, EmptyOrMissingTextDoesNothing) {
@@ -173,7 +174,7 @@ TEST_F(Paste, SeveralMegabytesArriveWhole) {
     while (received.size() < big.size()) {
         Loop().Pump(0);
         std::string more = server.Read(1, 100);
-        if (more.empty() && t.view->m_pSocket->PendingBytes() == 0) break;
+        if (more.empty() && t.view->Connection()->PendingBytes() == 0) break;
         received += more;
     }
     EXPECT_EQ(received.size(), big.size());

@@ -28,6 +28,7 @@
 #include "ScratchDir.h"
 #include "SimulatorProcess.h"
 #include "net/SerialOpenError.h"
+#include "net/StreamConnection.h"
 #include "platform/Cp932.h"
 #include "platform/SerialDevices.h"
 #include "platform/SerialPort.h"
@@ -481,11 +482,18 @@ TEST(SerialOpenErrorText, EachKindOfFailureHasItsAdvice) {
         EXPECT_EQ(ExplainSerialOpenFailure(error, "/nonexistent").problem, problem) << error;
 }
 
+// The Break lasts 250 ms of the loop's clock; one sent again meanwhile starts anew.
 TEST_F(SerialPortTest, BreakEndsByItselfWithoutHoldingTheLoop) {
     PortPointer port = OpenPort(SerialSettings{});
     ASSERT_TRUE(port->SendBreak());
     EXPECT_TRUE(port->IsSendingBreak());
-    EXPECT_TRUE(loop.PumpUntil([&] { return !port->IsSendingBreak(); }, 2000));
+    loop.AdvanceClock(200);
+    ASSERT_TRUE(port->SendBreak());
+    loop.AdvanceClock(249);
+    EXPECT_TRUE(port->IsSendingBreak());
+    loop.AdvanceClock(1);
+    EXPECT_FALSE(port->IsSendingBreak());
+    EXPECT_FALSE(loop.HasTimers());
 
     // Closing during a Break ends it.
     ASSERT_TRUE(port->SendBreak());
@@ -614,6 +622,61 @@ TEST(SimulatorOptions, PtyModeRefusesTcpOptionsAndReplugNeedsIt) {
                                                  {sim, "--pty", link, "--replug-after", "-1"}})
         EXPECT_EQ(ChildProcess::Run(args, std::chrono::seconds(10)), 2) << args[1];
     EXPECT_FALSE(std::filesystem::exists(link));
+}
+
+}  // namespace
+
+namespace {
+
+// The part every connection shares, over the serial port instead of the socket.
+class SerialConnection : public CStreamConnection<CSerialPort> {
+public:
+    using CStreamConnection::CStreamConnection;
+    unsigned Open(const CSettingsRecord&) override { return 0; }
+    int ApplySettings(const CSettingsRecord&) override { return 0; }
+};
+
+class RecordingEvents : public IConnectionEvents {
+public:
+    std::string data;
+    std::vector<int> closes;
+    int writable = 0;
+
+private:
+    void OnConnectionOpened(int) override {}
+    void OnConnectionData(const char* bytes, int length) override { data.append(bytes, static_cast<size_t>(length)); }
+    void OnConnectionClosed(int error) override { closes.push_back(error); }
+    void OnConnectionWritable() override { ++writable; }
+};
+
+// The connection seam carries a serial port as it does the socket: received bytes reach the
+// events, a send larger than the line takes at once arrives whole and in order, and a
+// device that goes away is a close.
+TEST_F(SerialPortTest, ConnectionSeamCarriesTheSerialPort) {
+    RecordingEvents events;
+    ConnectionPtr connection(new SerialConnection(loop, events));
+    ASSERT_TRUE(static_cast<SerialConnection&>(*connection).CSerialPort::Open(pty.Slave().c_str(), SerialSettings{}));
+    pty.Write("board> ");
+    ASSERT_TRUE(loop.PumpUntil([&] { return events.data == "board> "; }));
+
+    std::string big(256 * 1024, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+    ASSERT_EQ(connection->SendAll(big.data(), static_cast<int>(big.size())), static_cast<int>(big.size()));
+    EXPECT_GT(connection->PendingBytes(), 0u);  // more than the line takes at once waits
+    std::string got;
+    while (got.size() < big.size()) {
+        loop.Pump(0);
+        const std::string more = pty.Read(big.size() - got.size(), 10);
+        if (more.empty() && connection->PendingBytes() == 0) break;
+        got += more;
+    }
+    EXPECT_TRUE(got == big) << got.size() << " of " << big.size();
+    EXPECT_EQ(connection->PendingBytes(), 0u);
+    EXPECT_EQ(events.writable, 1);
+
+    pty.Unplug();
+    ASSERT_TRUE(loop.PumpUntil([&] { return !events.closes.empty(); }));
+    EXPECT_EQ(events.closes, std::vector<int>{EIO});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "ScratchDir.h"
 #include "platform/SlotTable.h"
+#include "ScopedEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -294,23 +295,11 @@ TEST(SlotTableDirectory, FollowsTheEnvironmentAndRefusesFoldersOpenToOthers) {
                          "", "XDG_RUNTIME_DIR is not set; " + base + "/tmp6/" + mine + ": owned by another user"});
     }
 
-    const char* names[] = {"XDG_RUNTIME_DIR", "TMPDIR"};
-    std::optional<std::string> saved[2];
-    for (int i = 0; i < 2; ++i) {
-        if (const char* value = std::getenv(names[i])) saved[i] = value;
-    }
-    const auto set = [&](int i, const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(names[i], value->c_str(), 1);
-        } else {
-            ::unsetenv(names[i]);
-        }
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.setup();
-        set(0, c.runtime);
-        set(1, c.tmp);
+        const CScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+        const CScopedEnv tmp("TMPDIR", c.tmp);
         std::string problem;
         const std::string found = CSlotTable::DefaultDirectory(&problem);
         EXPECT_EQ(found, c.expected);
@@ -322,7 +311,6 @@ TEST(SlotTableDirectory, FollowsTheEnvironmentAndRefusesFoldersOpenToOthers) {
             EXPECT_EQ(info.st_mode & 0777, 0700u);
         }
     }
-    for (int i = 0; i < 2; ++i) set(i, saved[i]);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "VirtualDisplay.h"
 #include "WaitUntil.h"
 #include "platform/qt/X11Windows.h"
+#include "ScopedEnv.h"
 
 namespace {
 
@@ -16,17 +17,18 @@ protected:
     void SetUp() override {
         const std::string failure = display.Start("640x480x24", false);
         ASSERT_EQ(failure, "");
-        ::setenv("DISPLAY", display.Name().c_str(), 1);
+        env.Set("DISPLAY", display.Name());
     }
     void TearDown() override {
         companion.Stop();
-        ::unsetenv("DISPLAY");
+        env.Restore();
     }
     std::string Log() const { return dir.Path() + "/companion.log"; }
     std::string LogText() const { return ReadFile(Log()); }
 
     ScratchDir dir;
     VirtualDisplay display;
+    CScopedEnvs env;
     ChildProcess companion;
 };
 
@@ -44,11 +46,8 @@ TEST_F(X11Windows, CompanionWindowIsFoundByItsExactTitleAndReceivesTheNotice) {
 }
 
 TEST(X11WindowsWithoutDisplay, NothingIsFound) {
-    const char* saved = std::getenv("DISPLAY");
-    const std::string keep = saved ? saved : "";
-    ::unsetenv("DISPLAY");
+    const CScopedEnv display("DISPLAY", nullptr);
     EXPECT_FALSE(x11windows::FindTopLevel("Glimmer").has_value());
-    if (saved) ::setenv("DISPLAY", keep.c_str(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessEventLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <poll.h>
 #include <vector>
@@ -39,8 +40,40 @@ int CHeadlessEventLoop::AddIdleHandler(std::function<void()> handler) {
     return m_nextIdle++;
 }
 
+int CHeadlessEventLoop::StartTimer(int delayMs, bool repeating, std::function<void()> task) {
+    const int id = m_nextTimer++;
+    const int delay = delayMs < 0 ? 0 : delayMs;
+    m_timers[id] = Timer{m_now + delay, repeating ? (delay > 0 ? delay : 1) : 0, std::move(task)};
+    return id;
+}
+
+bool CHeadlessEventLoop::RunNextTimer(long long until) {
+    auto next = m_timers.end();
+    for (auto it = m_timers.begin(); it != m_timers.end(); ++it)
+        if (it->second.due <= until && (next == m_timers.end() || it->second.due < next->second.due)) next = it;
+    if (next == m_timers.end()) return false;
+    m_now = std::max(m_now, next->second.due);
+    std::function<void()> task = next->second.task;
+    if (next->second.period > 0)
+        next->second.due += next->second.period;
+    else
+        m_timers.erase(next);
+    task();
+    return true;
+}
+
+int CHeadlessEventLoop::AdvanceClock(long long ms) {
+    const long long until = m_now + ms;
+    int count = 0;
+    while (RunNextTimer(until)) ++count;
+    m_now = until;
+    return count;
+}
+
 int CHeadlessEventLoop::Pump(int timeoutMs) {
-    const int delivered = Deliver(timeoutMs);
+    int delivered = 0;
+    while (RunNextTimer(m_now)) ++delivered;
+    delivered += Deliver(delivered > 0 ? 0 : timeoutMs);
     for (auto& [id, handler] : m_idle) handler();
     return delivered;
 }

@@ -1,6 +1,7 @@
 // The headless event loop: tests pump it to deliver socket notifications and posted
 // tasks. One pump round delivers at most one notification per socket, so that every
-// notification maps to exactly one receive as on the native platform.
+// notification maps to exactly one receive as on the native platform. Timers run on a
+// clock of the test's own: it stands still until the test advances it.
 #pragma once
 
 #include <deque>
@@ -16,9 +17,20 @@ public:
     void Post(std::function<void()> task) override;
     int AddIdleHandler(std::function<void()> handler) override;
     void RemoveIdleHandler(int id) override { m_idle.erase(id); }
+    int StartTimer(int delayMs, bool repeating, std::function<void()> task) override;
+    void CancelTimer(int id) override { m_timers.erase(id); }
 
-    // Runs the posted tasks, then waits up to timeoutMs for socket readiness and delivers
-    // one notification per ready socket. Returns the number of events delivered.
+    // The timers' clock in milliseconds; it starts at 0.
+    long long Now() const { return m_now; }
+    // Moves the clock on by ms, running each timer that falls due on the way at its due
+    // time, earliest first (timers due at the same time in the order they were started).
+    // Returns the number of timer tasks run.
+    int AdvanceClock(long long ms);
+    bool HasTimers() const { return !m_timers.empty(); }
+
+    // Runs the timers due now and the posted tasks, then waits up to timeoutMs for socket
+    // readiness and delivers one notification per ready socket. Returns the number of
+    // events delivered.
     int Pump(int timeoutMs = 0);
     // Pumps until the condition holds or the time is up; returns the condition.
     bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
@@ -32,12 +44,22 @@ private:
         bool write;
         unsigned long id;
     };
+    struct Timer {
+        long long due;
+        int period;  // 0: one-shot
+        std::function<void()> task;
+    };
     int RunPosted();
     int Deliver(int timeoutMs);
+    // Runs the earliest timer due by `until`; false when none is.
+    bool RunNextTimer(long long until);
 
     std::map<int, Watch> m_watches;
     std::deque<std::function<void()>> m_posted;
     std::map<int, std::function<void()>> m_idle;
     int m_nextIdle = 1;
     unsigned long m_nextId = 1;
+    std::map<int, Timer> m_timers;
+    int m_nextTimer = 1;
+    long long m_now = 0;
 };

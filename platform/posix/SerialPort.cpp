@@ -1,13 +1,11 @@
 #include "platform/SerialPort.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include "platform/Cp932.h"
@@ -15,7 +13,7 @@
 
 namespace {
 
-constexpr long kBreakMs = 250;
+constexpr int kBreakMs = 250;
 
 // The slave side of a Unix 98 pseudo-terminal (majors 136 to 143).
 bool IsPseudoTerminal(int fd) {
@@ -66,49 +64,34 @@ void Release(int fd) {
 
 }  // namespace
 
-// A Break's end, 250 ms after its start, through a timer descriptor the event loop watches.
-class CSerialBreak : public ISocketHandler {
+// A Break's end, 250 ms after its start, on a timer of the event loop.
+class CSerialBreak {
 public:
     explicit CSerialBreak(IEventLoop& loop) : m_loop(loop) {}
-    ~CSerialBreak() override {
-        if (m_timer >= 0) {
-            m_loop.UnwatchSocket(m_timer);
-            ::close(m_timer);
-        }
-    }
+    ~CSerialBreak() { Stop(); }
 
     // 0, or the errno of the failure.
     int Start(int port) {
-        if (m_timer < 0) m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (m_timer < 0) return errno;
         if (::ioctl(port, TIOCSBRK) != 0) return errno;
         m_port = port;
-        itimerspec due{};
-        due.it_value.tv_nsec = kBreakMs * 1000000;
-        ::timerfd_settime(m_timer, 0, &due, nullptr);
-        m_loop.WatchSocket(m_timer, this, true, false);
+        m_timer = m_loop.StartTimer(kBreakMs, false, [this] {
+            m_timer = 0;
+            Stop();
+        });
         return 0;
     }
     void Stop() {
         if (m_port < 0) return;
         ::ioctl(m_port, TIOCCBRK);
         m_port = -1;
-        const itimerspec off{};
-        ::timerfd_settime(m_timer, 0, &off, nullptr);
-        m_loop.UnwatchSocket(m_timer);
+        m_loop.CancelTimer(m_timer);
+        m_timer = 0;
     }
     bool Running() const { return m_port >= 0; }
 
 private:
-    bool OnSocketReady(bool, bool) override {
-        std::uint64_t expirations = 0;
-        (void)!::read(m_timer, &expirations, sizeof expirations);
-        Stop();
-        return false;
-    }
-
     IEventLoop& m_loop;
-    int m_timer = -1;
+    int m_timer = 0;
     int m_port = -1;  // the port's descriptor while the Break lasts
 };
 

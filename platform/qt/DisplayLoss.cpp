@@ -1,5 +1,7 @@
 #include "platform/qt/DisplayLoss.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <memory>
 #include <stdlib.h>
 
@@ -10,7 +12,11 @@ struct CDisplayLossWatcher::Hook {
 
     static void AtExit(int /*status*/, void* arg) {
         const std::unique_ptr<Hook> hook(static_cast<Hook*>(arg));
-        if (hook->armed) hook->onLoss();
+        if (!hook->armed) return;
+        // Nothing can be drawn any more: a widget that paints at once (a status pane does)
+        // would paint through the broken connection and crash.
+        for (QWidget* window : QApplication::topLevelWidgets()) window->setUpdatesEnabled(false);
+        hook->onLoss();
     }
 };
 

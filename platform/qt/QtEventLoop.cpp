@@ -75,6 +75,36 @@ void CQtEventLoop::RunIdleHandlers() {
     for (auto& [id, handler] : m_idle) handler();
 }
 
+int CQtEventLoop::StartTimer(int delayMs, bool repeating, std::function<void()> task) {
+    const int id = m_nextTimer++;
+    Timer& t = m_timers[id];
+    t.timer = std::make_unique<QTimer>();
+    t.timer->setTimerType(Qt::PreciseTimer);
+    t.timer->setSingleShot(!repeating);
+    t.task = std::move(task);
+    QObject::connect(t.timer.get(), &QTimer::timeout, this, [this, id] { OnTimer(id); });
+    t.timer->start(delayMs < 0 ? 0 : delayMs);
+    return id;
+}
+
+void CQtEventLoop::CancelTimer(int id) {
+    auto it = m_timers.find(id);
+    if (it == m_timers.end()) return;
+    // The timer may be the one whose signal is being delivered: delete it later.
+    it->second.timer->stop();
+    it->second.timer.release()->deleteLater();
+    m_timers.erase(it);
+}
+
+void CQtEventLoop::OnTimer(int id) {
+    auto it = m_timers.find(id);
+    if (it == m_timers.end()) return;
+    // The task may cancel its own timer (or any other): it runs from a copy.
+    std::function<void()> task = it->second.task;
+    if (it->second.timer->isSingleShot()) CancelTimer(id);
+    task();
+}
+
 void CQtEventLoop::OnActivated(int fd, bool readable) {
     auto it = m_watches.find(fd);
     if (it == m_watches.end()) return;

@@ -1,5 +1,6 @@
 // The event loop of the Qt backend: socket readiness through QSocketNotifier (level
-// triggered, as the socket notifications need) and posted tasks as queued calls.
+// triggered, as the socket notifications need), posted tasks as queued calls and timers as
+// precise QTimers.
 // While a socket keeps delivering full chunks, up to a small time budget of further
 // notifications is delivered at once, and repaints wait for the end of the burst (at
 // most one frame), so that a flood from the board is limited by reading, not drawing.
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +28,8 @@ public:
     void Post(std::function<void()> task) override;
     int AddIdleHandler(std::function<void()> handler) override;
     void RemoveIdleHandler(int id) override { m_idle.erase(id); }
+    int StartTimer(int delayMs, bool repeating, std::function<void()> task) override;
+    void CancelTimer(int id) override;
 
 private:
     struct Watch {
@@ -34,7 +38,12 @@ private:
         std::unique_ptr<QSocketNotifier> writer;
         unsigned long id = 0;
     };
+    struct Timer {
+        std::unique_ptr<QTimer> timer;
+        std::function<void()> task;
+    };
     void OnActivated(int fd, bool readable);
+    void OnTimer(int id);
     void RunIdleHandlers();
 
     CQtPaintScheduler& m_paints;
@@ -43,4 +52,6 @@ private:
     std::map<int, std::function<void()>> m_idle;
     int m_nextIdle = 1;
     bool m_bDispatcherHooked = false;
+    std::map<int, Timer> m_timers;
+    int m_nextTimer = 1;
 };

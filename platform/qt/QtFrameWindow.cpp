@@ -14,13 +14,13 @@
 #include "platform/Cp932.h"
 #include "platform/qt/PaletteImage.h"
 #include "platform/qt/X11Pointer.h"
+#include "platform/FrameworkIds.h"
 
 namespace {
 
 constexpr int kPaneWidths[] = {0, 70, 50};  // the first pane stretches; the others may widen
 constexpr int kSizeMoveSettleMs = 300;
 constexpr int kIdleUpdateMs = 200;
-constexpr UINT kIdleMessage = 57345;
 
 int QtKey(UINT vk) {
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return static_cast<int>(vk);
@@ -116,6 +116,10 @@ void CQtFrameWindow::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
     // Hiding a mapped window would make the window manager place it anew: a visible
     // window is resized in place instead.
     m_bPlacing = true;
+    // A status bar fits its height to its panes' texts when asked to lay itself out, which
+    // Qt leaves until it is shown: asked now, the view is measured at its final height.
+    QEvent layoutRequest(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(statusBar(), &layoutRequest);
     const QSize decorations = Decorations();
     resize(std::max(1, cx - decorations.width()), std::max(1, cy - decorations.height()));
     move(x, y);
@@ -133,7 +137,7 @@ QString CQtFrameWindow::CommandText(UINT id, bool tooltip) const {
     return tooltip ? text.mid(newline + 1) : text.left(newline);
 }
 
-void CQtFrameWindow::ShowIdleText() { m_panes[0]->setText(CommandText(kIdleMessage, false)); }
+void CQtFrameWindow::ShowIdleText() { m_panes[0]->setText(CommandText(AFX_IDS_IDLEMESSAGE, false)); }
 
 QAction* CQtFrameWindow::MakeAction(UINT id, const QString& text, QObject* owner) {
     auto* action = new QAction(text, owner);

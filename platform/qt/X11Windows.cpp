@@ -20,29 +20,6 @@ DisplayPtr OpenDisplay() {
     return DisplayPtr(XOpenDisplay(nullptr));
 }
 
-std::string WindowTitle(Display* d, Window w) {
-    Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
-    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) == Success &&
-        data) {
-        std::string title(reinterpret_cast<char*>(data), items);
-        XFree(data);
-        if (type == utf8) return title;
-    }
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) && name) {
-        std::string title(name);
-        XFree(name);
-        return title;
-    }
-    return std::string();
-}
-
 // The client windows the window manager lists, else the windows up to two levels below
 // the root (a manager without that list puts each client into a frame of its own).
 std::vector<Window> Candidates(Display* d) {
@@ -83,6 +60,29 @@ std::vector<Window> Candidates(Display* d) {
 }
 
 }  // namespace
+
+std::string WindowTitle(Display* d, Window w) {
+    Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) == Success &&
+        data) {
+        std::string title(reinterpret_cast<char*>(data), items);
+        XFree(data);
+        if (type == utf8) return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        std::string title(name);
+        XFree(name);
+        return title;
+    }
+    return std::string();
+}
 
 std::optional<unsigned long> FindTopLevel(const std::string& title) {
     DisplayPtr d = OpenDisplay();

@@ -153,6 +153,11 @@ bool DesktopWindow::Maximize(bool on) const {
                          XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False), 2);
 }
 
+bool DesktopWindow::KillClient() const {
+    XKillClient(m_display.get(), m_id);
+    return XSync(m_display.get(), False) != 0;
+}
+
 bool DesktopWindow::Click(int x, int y, int button) const {
     return Xdotool({"mousemove", "--window", std::to_string(m_id), Number(x), Number(y), "click", Number(button)});
 }
@@ -190,9 +195,12 @@ Desktop::Desktop() {
 }
 
 std::optional<DesktopWindow> Desktop::Find(const std::string& title) const {
-    const std::optional<unsigned long> id = x11windows::FindTopLevel(title);
-    if (!id || !m_display) return std::nullopt;
-    return DesktopWindow(m_display, *id);
+    if (!m_display) return std::nullopt;
+    // The windows the window manager shows: Qt's own hidden windows may bear the title too.
+    Display* d = m_display.get();
+    for (unsigned long id : Property(d, DefaultRootWindow(d), "_NET_CLIENT_LIST", XA_WINDOW))
+        if (x11windows::WindowTitle(d, id) == title) return DesktopWindow(m_display, id);
+    return std::nullopt;
 }
 
 std::optional<DesktopWindow> Desktop::ActiveWindow() const {

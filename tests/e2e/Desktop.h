@@ -37,6 +37,8 @@ public:
     bool Activate() const;
     bool Close() const;
     bool Maximize(bool on) const;
+    // Breaks the X connection of the program that made the window, as xkill does.
+    bool KillClient() const;
 
     bool Click(int x, int y, int button = 1) const;
     bool Press(int x, int y, int button = 1) const;
@@ -59,7 +61,7 @@ public:
     // Connects to $DISPLAY.
     Desktop();
     bool Connected() const { return m_display != nullptr; }
-    // The top-level window titled exactly so.
+    // The window titled exactly so among those the window manager shows.
     std::optional<DesktopWindow> Find(const std::string& title) const;
     std::optional<DesktopWindow> ActiveWindow() const;
     DesktopWindow Screen() const;

@@ -27,6 +27,7 @@ TerminalSession::TerminalSession()
 
 void TerminalSession::TearDown() {
     const std::optional<int> status = program.Stop();
+    if (m_ownDisplay) EndOwnDisplay();
     const std::string output = Output();
     for (const char* report : {"ERROR: AddressSanitizer", "runtime error:"})
         EXPECT_EQ(output.find(report), std::string::npos) << "the program reported a sanitizer error";
@@ -48,6 +49,25 @@ void TerminalSession::UseBoardLibrary() {
     environment["KESTREL2_BOARD_LIBRARY"] = Variable("KESTREL2_LIB_DIR") + "/libkestrel2-board-sim.so";
 }
 
+::testing::AssertionResult TerminalSession::UseOwnDisplay() {
+    auto display = std::make_unique<VirtualDisplay>();
+    const std::string failure = display->Start("1280x1024x24", true);
+    if (!failure.empty()) return ::testing::AssertionFailure() << failure;
+    // The program, xdotool and the test's own connections all find the display here.
+    m_sharedDisplay = Variable("DISPLAY");
+    ::setenv("DISPLAY", display->Name().c_str(), 1);
+    m_ownDisplay = std::move(display);
+    desktop = Desktop();
+    return ::testing::AssertionSuccess();
+}
+
+void TerminalSession::EndOwnDisplay() {
+    window.reset();
+    ::setenv("DISPLAY", m_sharedDisplay.c_str(), 1);
+    desktop = Desktop();
+    m_ownDisplay.reset();
+}
+
 ::testing::AssertionResult TerminalSession::Launch() {
     if (!desktop.Connected()) return ::testing::AssertionFailure() << "no X display";
     if (!instanceSettings.empty() && !store.SetUser(Instance(), instanceSettings))
@@ -56,7 +76,7 @@ void TerminalSession::UseBoardLibrary() {
     std::vector<std::optional<std::string>> addresses{store.Text(Instance(), "IPADR")};
     for (int n = 0; n < 16; ++n) addresses.push_back(store.Text("Device" + std::to_string(n), "ipaddr"));
     for (const std::optional<std::string>& address : addresses)
-        if (address && address->rfind("127.", 0) != 0)
+        if (address && address->rfind("127.", 0) != 0 && *address != kUnresolvableName)
             return ::testing::AssertionFailure() << "the program would connect to " << *address
                                                  << ", outside the loopback range";
     // Everything the program reads or writes stays in the scratch folder.
@@ -81,7 +101,9 @@ void TerminalSession::UseBoardLibrary() {
     options.environment = env;
     options.workingDirectory = WorkingDirectory();
     options.outputFile = dir.Path() + "/program.out";
-    if (!program.Start({Variable("KESTREL2_BIN_DIR") + "/kestrel2"}, options))
+    std::vector<std::string> argv{Variable("KESTREL2_BIN_DIR") + "/kestrel2"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    if (!program.Start(argv, options))
         return ::testing::AssertionFailure() << "kestrel2 did not start from KESTREL2_BIN_DIR";
     return ::testing::AssertionSuccess();
 }
@@ -89,9 +111,7 @@ void TerminalSession::UseBoardLibrary() {
 ::testing::AssertionResult TerminalSession::Start() {
     if (auto launched = Launch(); !launched) return launched;
     if (auto shown = WaitForWindow(MainTitle(), window); !shown) return shown;
-    window->Activate();
-    if (auto active = Eventually("the main window becomes active", [&] { return window->Active(); }); !active)
-        return active;
+    if (auto active = Activate(*window); !active) return active;
     if (!m_simulator && !board.Accept(static_cast<int>(kPatience.count())))
         return ::testing::AssertionFailure() << "the program did not connect to the test board";
     return ::testing::AssertionSuccess();
@@ -106,10 +126,24 @@ void TerminalSession::UseBoardLibrary() {
                                          << ChildProcess::Describe(program.Wait(std::chrono::milliseconds(0)));
 }
 
+::testing::AssertionResult TerminalSession::Activate(const DesktopWindow& target) {
+    target.Activate();
+    return Eventually("the window " + std::to_string(target.Id()) + " becomes active", [&] { return target.Active(); });
+}
+
 ::testing::AssertionResult TerminalSession::Eventually(const std::string& what, const std::function<bool()>& condition,
                                                        std::chrono::milliseconds timeout) {
     if (WaitUntil(condition, timeout)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "waited " << timeout.count() << " ms, but not: " << what;
+}
+
+::testing::AssertionResult TerminalSession::Throughout(const std::string& what, const std::function<bool()>& condition,
+                                                       std::chrono::milliseconds time) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!WaitUntil([&] { return !condition(); }, time)) return ::testing::AssertionSuccess();
+    const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return ::testing::AssertionFailure() << "not throughout " << time.count() << " ms, only for " << held.count()
+                                         << " ms: " << what;
 }
 
 std::string TerminalSession::ExitStatus(std::chrono::milliseconds timeout) {
@@ -118,7 +152,7 @@ std::string TerminalSession::ExitStatus(std::chrono::milliseconds timeout) {
 
 std::string TerminalSession::Output() const { return ReadFile(dir.Path() + "/program.out"); }
 
-std::string TerminalSession::LogText() const { return ReadFile(WorkingDirectory() + "/Kestrel2(" + instance + ").log"); }
+std::string TerminalSession::LogText() const { return ReadFile(LogPath()); }
 
 std::string TerminalSession::Diagnostics() const {
     return "--- program output:\n" + Output() + "--- log:\n" + LogText() + "--- user store file:\n" +

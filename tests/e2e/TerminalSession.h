@@ -19,12 +19,16 @@
 //   first run, which asks), other keys with store.SetMachine("Device0", ...) or
 //   store.SetUser(...); UseSimulator() for the real board simulator in place of the loopback
 //   board; UseBoardLibrary() for the simulated board library; other environment variables of
-//   the program in `environment` (nullopt removes one). Launch() starts the program without
-//   waiting for anything, for dialogs that come before the main window.
+//   the program in `environment` (nullopt removes one), its command line in `arguments`.
+//   Launch() starts the program without waiting for anything, for dialogs that come before
+//   the main window. UseOwnDisplay() gives the test an X server of its own, which
+//   EndOwnDisplay() ends under the running program.
 // - `board` is a LoopbackServer on 127.0.0.1: Send, Read, Drain, Close, Reset, StopListening.
-//   The program is refused a start with an address in the store outside 127.0.0.0/8.
-// - Never sleep: wait with Eventually("what should happen", condition); other windows come
-//   with WaitForWindow(title). On any failure the program's output, its log, the store and a
+//   The program is refused a start with an address in the store outside 127.0.0.0/8, but
+//   for kUnresolvableName.
+// - Never sleep: wait with Eventually("what should happen", condition), check that a state
+//   lasts with Throughout("what must not change", condition, time); other windows come with
+//   WaitForWindow(title). On any failure the program's output, its log, the store and a
 //   screenshot path are printed. A test fails when the program reports a sanitizer error or
 //   dies of a signal it was not sent.
 // - Pixels: window->Capture(); ViewArea() finds the view by its background colour; after
@@ -39,6 +43,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,12 +52,18 @@
 #include "LoopbackServer.h"
 #include "ScratchDir.h"
 #include "SimulatorProcess.h"
+#include "VirtualDisplay.h"
 #include "e2e/Desktop.h"
 #include "e2e/ScratchStore.h"
 #include "e2e/WindowImage.h"
 
 // The default background colour (BKCOL 0xFFFFFF) as the screen shows it.
 constexpr uint32_t kWhite = 0xFFFFFF;
+
+// An address that fails to connect without the program reaching anything: a name under
+// .invalid never resolves, and this one has an empty label, which no DNS query can carry,
+// so the resolver fails it without sending one.
+constexpr const char* kUnresolvableName = "no-board..invalid";
 
 class TerminalSession : public ::testing::Test {
 protected:
@@ -67,6 +78,13 @@ protected:
     ::testing::AssertionResult UseSimulator();
     // The simulated board library, board 0 attached, its state beside the simulator's.
     void UseBoardLibrary();
+    // A virtual X server with a window manager for this test alone, in place of the one its
+    // test program shares, for a test that ends it.
+    ::testing::AssertionResult UseOwnDisplay();
+    // Ends that server (and its window manager) under its clients, which lose their
+    // connection. The test's own connections to it are closed first (a broken one would end
+    // the test program); `desktop` is the shared display's again.
+    void EndOwnDisplay();
 
     // Writes `instanceSettings`, starts the program with the scratch store and environment;
     // waits for nothing.
@@ -76,19 +94,26 @@ protected:
     ::testing::AssertionResult Start();
     // Waits for the top-level window titled exactly so.
     ::testing::AssertionResult WaitForWindow(const std::string& title, std::optional<DesktopWindow>& found);
+    // Asks the window manager for the window to come to the front with the keyboard focus,
+    // and waits until it has it: keys typed next go there.
+    ::testing::AssertionResult Activate(const DesktopWindow& target);
     // Polls until `condition` holds; the failure names `what`.
     ::testing::AssertionResult Eventually(const std::string& what, const std::function<bool()>& condition,
                                           std::chrono::milliseconds timeout = kPatience);
+    // Polls `condition` for the whole time; the failure names `what` and when it stopped.
+    ::testing::AssertionResult Throughout(const std::string& what, const std::function<bool()>& condition,
+                                          std::chrono::milliseconds time);
     // Waits for the program's end: "exit 0", "signal 6" ..., or "running" after the timeout.
     std::string ExitStatus(std::chrono::milliseconds timeout = kPatience);
 
-    // The main window's title with the preset address in the first slot.
-    static std::string MainTitle() { return "Kestrel2 [127.0.0.1 (1)]"; }
+    // The main window's title with the stored address in the first slot.
+    std::string MainTitle() const { return "Kestrel2 [" + store.Text(Instance(), "IPADR").value_or("") + " (1)]"; }
     // The instance's key path in the store.
     std::string Instance() const { return ScratchStore::InstanceKey(instance); }
     // The program's standard output and error so far.
     std::string Output() const;
-    // The log file of the instance in the program's working folder.
+    // The log file of the instance in the program's working folder, and what it holds.
+    std::string LogPath() const { return WorkingDirectory() + "/Kestrel2(" + instance + ").log"; }
     std::string LogText() const;
     std::string Diagnostics() const;
 
@@ -98,6 +123,7 @@ protected:
     std::vector<RegValue> instanceSettings;
     SimulatorProcess simulator;
     std::map<std::string, std::optional<std::string>> environment;
+    std::vector<std::string> arguments;
     std::string instance = "X000N00";
     Desktop desktop;
     ChildProcess program;
@@ -106,4 +132,6 @@ protected:
 private:
     std::string WorkingDirectory() const { return dir.Path() + "/work"; }
     bool m_simulator = false;
+    std::unique_ptr<VirtualDisplay> m_ownDisplay;
+    std::string m_sharedDisplay;
 };

@@ -152,7 +152,8 @@ std::optional<CellGrid> MeasureCellGrid(const WindowImage& image, uint32_t backg
     const Rect& second = shapes[1];
     const int dx = second.x - first.x;
     const int dy = second.y - first.y;
-    if (first.width != second.width || first.height != second.height || dx <= 0 || dx % 10 != 0 || dy <= 0)
-        return std::nullopt;
+    // Their tops, not their heights: the font's bar reaches a pixel into the row below,
+    // which keeps it until that row is painted again.
+    if (first.width != second.width || dx <= 0 || dx % 10 != 0 || dy <= 0) return std::nullopt;
     return CellGrid{view, dx / 10, dy};
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "VirtualDisplay.h"
+#include "ScopedEnv.h"
 #include "e2e/Desktop.h"
 
 namespace {
@@ -20,17 +21,21 @@ class DesktopEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         // Nothing here may reach the display of the session the tests were started from.
-        ::unsetenv("DISPLAY");
+        m_env.Set("DISPLAY", nullptr);
         m_display = std::make_unique<VirtualDisplay>();
         const std::string failure = m_display->Start("1280x1024x24", true);
         ASSERT_EQ(failure, "");
-        ::setenv("DISPLAY", m_display->Name().c_str(), 1);
+        m_env.Set("DISPLAY", m_display->Name());
     }
     // gtest never deletes its environments: the server stops here.
-    void TearDown() override { m_display.reset(); }
+    void TearDown() override {
+        m_display.reset();
+        m_env.Restore();
+    }
 
 private:
     std::unique_ptr<VirtualDisplay> m_display;
+    CScopedEnvs m_env;
 };
 
 // The screen at a test's first failure, saved where the failure message says.

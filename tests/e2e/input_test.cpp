@@ -157,8 +157,10 @@ class ControlBytes : public TerminalSession {};
 
 // Row 2 holds "A", a byte and "[1m" for each byte of the table; row 3 the same with spaces
 // in place of the bytes. Every other cell of the two rows looks the same: nothing a byte
-// draws reaches a neighbour; the byte's own cell is drawn on.
+// draws reaches a neighbour; the byte's own cell is drawn on. Escape sequences are off, so
+// ESC is a byte like the others.
 TEST_F(ControlBytes, EachByteStaysInsideItsOwnCell) {
+    instanceSettings.push_back(RegValue::Dword("ESCSEQ", 0));
     ASSERT_TRUE(Start());
     std::string withBytes;
     std::string withSpaces;

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.escapeSequences = (data[0] & 0x80) != 0;
     options.viewHeight = 16 * (1 + data[1] % 6);
     TerminalFixture t(options);
-    const CScreenBuffer& buffer = t.view->m_buffer;
+    const CScreenBuffer& buffer = t.view->Buffer();
     CScreenBuffer alone(options.lines);  // the same bytes into a buffer without a view
     alone.SetInterpretSequences(options.escapeSequences);
     size_t at = 2;
@@ -113,9 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(StylesSnapshot(buffer) == StylesSnapshot(alone));
         }
         if (at + 2 <= size) {
-            t.view->m_ptSelAnchor = CPoint{data[at] % 16, data[at] / 16};
-            t.view->m_ptSelEnd = CPoint{data[at + 1] % 16, data[at + 1] / 16};
-            CheckCells(buffer, t.view->m_ptSelAnchor, t.view->m_ptSelEnd);
+            t.view->SetSelection(CPoint{data[at] % 16, data[at] / 16}, CPoint{data[at + 1] % 16, data[at + 1] / 16});
+            CheckCells(buffer, t.view->SelectionAnchor(), t.view->SelectionEnd());
         }
         CRecordingDC dc(t.view->GetClientRect());
         t.view->OnEraseBkgnd(dc);

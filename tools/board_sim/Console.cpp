@@ -85,21 +85,39 @@ std::vector<std::string> SjisSampleLines(int board) {
 }
 
 ConsoleSession::ConsoleSession(const ConsoleConfig& config) : m_config(config) {
+    if (config.slowEditorPerMs > 0) m_slow = std::make_unique<SlowInput>(config.slowEditorPerMs);
     WriteLine(kVersion);
     WriteLine("Board " + std::to_string(config.board) + " ready. Type help.");
     m_out += kPrompt;
 }
 
 void ConsoleSession::Receive(std::string_view bytes) {
-    m_in.append(bytes.data(), bytes.size());
+    if (m_slow) {
+        m_slow->Arrive(bytes, SlowInput::Clock::now(), m_in);
+    } else {
+        m_in.append(bytes.data(), bytes.size());
+    }
     Pump();
 }
 
-bool ConsoleSession::WantsInput() const {
-    return m_end == ConsoleEnd::None && !m_lines && m_inStart == m_in.size() && Queued() < kQueueLimit;
+void ConsoleSession::Tick() {
+    if (!m_slow) return;
+    m_slow->Take(SlowInput::Clock::now(), m_in);
+    Pump();
 }
 
-bool ConsoleSession::Idle() const { return !m_lines && m_inStart == m_in.size() && Queued() == 0; }
+std::optional<SlowInput::Clock::time_point> ConsoleSession::NextDue() const {
+    return m_slow ? m_slow->NextDue() : std::nullopt;
+}
+
+bool ConsoleSession::WantsInput() const {
+    if (m_end != ConsoleEnd::None) return false;
+    return m_slow || (!m_lines && m_inStart == m_in.size() && Queued() < kQueueLimit);
+}
+
+bool ConsoleSession::Idle() const {
+    return !m_lines && m_inStart == m_in.size() && Queued() == 0 && !NextDue();
+}
 
 std::string_view ConsoleSession::PendingOutput() const {
     return std::string_view(m_out).substr(m_outStart);

@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/board_sim/LineEditor.h"
 #include "tools/board_sim/NumberedLines.h"
+#include "tools/board_sim/SlowInput.h"
 
 struct ConsoleConfig {
     int board = 0;
@@ -20,6 +22,8 @@ struct ConsoleConfig {
     // Set when the console is served on a serial line (a pseudo-terminal): the line's
     // settings as `stty` prints them. It also enables `unplug`.
     std::function<std::string()> lineSettings;
+    // Above 0: the line editor takes this many characters a millisecond (SlowInput).
+    int slowEditorPerMs = 0;
 };
 
 // The `sjis` sample text converted to code page 932.
@@ -37,8 +41,13 @@ public:
     // Takes received bytes and works through them as far as the output queue allows.
     void Receive(std::string_view bytes);
     // True while nothing received is still waiting, no command is streaming and the
-    // output queue is small: only then should the server read more.
+    // output queue is small: only then should the server read more. A slow editor always
+    // wants input: what arrives too fast is to be lost, not held back.
     bool WantsInput() const;
+    // With a slow editor: works through what the editor has taken by now, and tells when it
+    // takes the next byte (none while nothing waits).
+    void Tick();
+    std::optional<SlowInput::Clock::time_point> NextDue() const;
     // True when there is nothing more to work through or to send.
     bool Idle() const;
 
@@ -64,5 +73,6 @@ private:
     std::string m_out;
     std::size_t m_outStart = 0;
     std::unique_ptr<NumberedLines> m_lines;  // the `lines` command still streaming
+    std::unique_ptr<SlowInput> m_slow;
     ConsoleEnd m_end = ConsoleEnd::None;
 };

@@ -1,5 +1,6 @@
 #include "tools/board_sim/ConsoleIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -21,6 +22,12 @@ ReadOutcome ReadIntoSession(int fd, ConsoleSession& session) {
     }
     if (got == 0) return ReadOutcome::End;
     return WouldBlock(errno) ? ReadOutcome::WouldBlock : ReadOutcome::Failed;
+}
+
+std::chrono::steady_clock::time_point WakeTime(const ConsoleSession* session, std::chrono::steady_clock::time_point next) {
+    if (!session) return next;
+    const std::optional<SlowInput::Clock::time_point> due = session->NextDue();
+    return due ? std::min(next, *due) : next;
 }
 
 bool FlushSession(int fd, ConsoleSession& session) {

@@ -28,7 +28,8 @@ bool ParseOptions(int argc, char** argv, SimOptions& options, std::string& error
         }
         bool known = std::strcmp(name, "--port") == 0 || std::strcmp(name, "--address") == 0 ||
                      std::strcmp(name, "--board") == 0 || std::strcmp(name, "--state-dir") == 0 ||
-                     std::strcmp(name, "--pty") == 0 || std::strcmp(name, "--replug-after") == 0;
+                     std::strcmp(name, "--pty") == 0 || std::strcmp(name, "--replug-after") == 0 ||
+                     std::strcmp(name, "--slow-editor") == 0;
         if (!known) {
             error = std::string("unknown option: ") + name;
             return false;
@@ -52,6 +53,8 @@ bool ParseOptions(int argc, char** argv, SimOptions& options, std::string& error
             ok = *value != '\0';
         } else if (std::strcmp(name, "--replug-after") == 0) {
             ok = ParseInt(value, 0, 3600000, options.replugAfterMs);
+        } else if (std::strcmp(name, "--slow-editor") == 0) {
+            ok = ParseInt(value, 1, 1000, options.slowEditorPerMs);
         } else {
             options.stateDir = value;
         }
@@ -73,7 +76,9 @@ bool ParseOptions(int argc, char** argv, SimOptions& options, std::string& error
 
 const char* UsageText() {
     return "usage: kestrel2-board-sim [--port P] [--address A] [--board N] [--state-dir DIR]\n"
+           "                          [--slow-editor N]\n"
            "       kestrel2-board-sim --pty LINK [--replug-after MS] [--board N] [--state-dir DIR]\n"
+           "                          [--slow-editor N]\n"
            "  --port P         TCP port to listen on (default 30023, 0 picks a free port)\n"
            "  --address A      IPv4 address to listen on (default 127.0.0.1)\n"
            "  --board N        board number this console belongs to (default 0)\n"
@@ -84,6 +89,9 @@ const char* UsageText() {
            "                   line: LINK becomes a symbolic link to its slave side\n"
            "  --replug-after MS  after `unplug`, a new pseudo-terminal appears under LINK\n"
            "                   after MS milliseconds (default: the device stays away)\n"
+           "  --slow-editor N  the line editor takes N characters a millisecond (1 to 1000)\n"
+           "                   from a 128-byte receive buffer; characters that arrive while\n"
+           "                   it is full are lost, as on a slow boot loader\n"
            "Prints \"kestrel2-board-sim listening on ADDRESS:PORT\" and serves one connection\n"
            "at a time until SIGTERM or SIGINT. With --pty it prints \"kestrel2-board-sim\n"
            "serving LINK -> SLAVE\" each time a device appears and serves whoever opens it.\n";

@@ -10,6 +10,7 @@ struct SimOptions {
     std::string stateDir;  // empty: taken from the environment, see StateDirectory()
     std::string ptyLink;   // set: the console is served on a pseudo-terminal named by this link
     int replugAfterMs = -1;  // with ptyLink: an unplugged device comes back after this long
+    int slowEditorPerMs = 0;  // above 0: the line editor takes this many characters a ms
     bool help = false;
 };
 

@@ -55,12 +55,14 @@ bool PtyServer::Run(int stopFd) {
 
         short events = 0;
         if (m_session) {
+            m_session->Tick();
             if (!m_session->PendingOutput().empty()) events |= POLLOUT;
             if (m_session->WantsInput()) events |= POLLIN;
         }
         // A master without a session shows POLLHUP all the time: it is not polled then.
         pollfd fds[2] = {{stopFd, POLLIN, 0}, {m_session ? m_line.Master() : -1, events, 0}};
-        const auto untilCheck = std::chrono::duration_cast<std::chrono::milliseconds>(nextCheck - now);
+        const auto untilCheck =
+            std::chrono::duration_cast<std::chrono::milliseconds>(WakeTime(m_session.get(), nextCheck) - now);
         const auto wait = std::max(std::chrono::milliseconds(0), std::min(Wait(), untilCheck));
         if (::poll(fds, 2, static_cast<int>(wait.count()) + 1) < 0) {
             if (errno == EINTR) continue;

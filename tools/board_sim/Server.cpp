@@ -1,5 +1,6 @@
 #include "tools/board_sim/Server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -60,12 +61,14 @@ bool BoardServer::Run(int stopFd) {
             nextCheck = now + kStateInterval;
         }
         if (m_closing && now >= m_closeDeadline) CloseConnection(false);
+        if (m_session) m_session->Tick();
         // A connection that is closing gives way to the next one at once.
         bool accepting = m_fd < 0 || m_closing;
         pollfd fds[3] = {{stopFd, POLLIN, 0},
                          {accepting ? m_listenFd : -1, POLLIN, 0},
                          {m_fd, m_fd >= 0 ? ConnectionEvents() : short{0}, 0}};
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextCheck - now).count();
+        const Clock::time_point wake = WakeTime(m_session.get(), nextCheck);
+        const auto wait = std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count());
         int ready = ::poll(fds, 3, static_cast<int>(wait) + 1);
         if (ready < 0) {
             if (errno == EINTR) continue;

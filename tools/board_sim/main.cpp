@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     config.board = options.board;
     config.statePath = BoardStatePath(StateDirectory(options.stateDir), options.board);
     config.sjisLines = SjisSampleLines(options.board);
+    config.slowEditorPerMs = options.slowEditorPerMs;
 
     if (stopFd < 0) {
         std::fprintf(stderr, "kestrel2-board-sim: cannot create the signal descriptor\n");

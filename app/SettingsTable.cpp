@@ -1,0 +1,138 @@
+#include "app/SettingsTable.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using R = CSettingsRecord;
+
+CSetting Number(const char* name, int R::*member, int def) { return CSetting{name, member, static_cast<std::uint32_t>(def)}; }
+
+CSetting Bounded(const char* name, int R::*member, int def, SettingBound bound, int lowest, int highest) {
+    CSetting s = Number(name, member, def);
+    s.bound = bound;
+    s.lowest = lowest;
+    s.highest = highest;
+    return s;
+}
+
+CSetting Colour(const char* name, COLORREF R::*member, COLORREF def) { return CSetting{name, member, def}; }
+
+CSetting Text(const char* name, CSettingText R::*member, const char* def) { return CSetting{name, member, 0, def}; }
+
+template <typename Change>
+CSetting With(CSetting s, Change change) {
+    change(s);
+    return s;
+}
+
+// The settings of the instance key, in the order of the key.
+std::vector<CSetting> MakeInstanceSettings() {
+    auto network = [](CSetting& s) { s.networkOnly = true; };
+    auto whenChanged = [](CSetting& s) { s.write = SettingWrite::WhenChanged; };
+    return {
+        With(Text("FTYPE", &R::m_szFontFace, "Terminal"), [](CSetting& s) { s.emptyAsDefault = true; }),
+        Bounded("FSIZE", &R::m_nFontSize, 10, SettingBound::Clamp, 1, kMaxFontSize),
+        Number("FCSET", &R::m_nCharSet, 1),
+        Colour("FCOL", &R::m_crText, 0x000000),
+        Colour("BKCOL", &R::m_crBack, 0xFFFFFF),
+        Bounded("SX", &R::m_nWindowX, 0, SettingBound::Clamp, 0, kMaxWindowPosition),
+        Bounded("SY", &R::m_nWindowY, 0, SettingBound::Clamp, 0, kMaxWindowPosition),
+        Bounded("W", &R::m_nClientWidth, 480, SettingBound::Clamp, 1, kMaxClientSize),
+        Bounded("H", &R::m_nClientHeight, 520, SettingBound::Clamp, 1, kMaxClientSize),
+        Bounded("BFXSZ", &R::m_nColumns, 100, SettingBound::Clamp, 1, kMaxColumns),
+        Bounded("BFYSZ", &R::m_nMaxLines, 500, SettingBound::Clamp, 1, kMaxLines),
+        Bounded("RSVNUM", &R::m_nHistoryMax, 5, SettingBound::Clamp, 1, INT_MAX),
+        With(Text("IPADR", &R::m_szIPAddress, "192.168.0.205"), network),
+        // A number that is no TCP port is as good as none.
+        With(Bounded("PORT", &R::m_nPort, 30023, SettingBound::Range, 1, kMaxPort), network),
+        Text("tc_ipaddr", &R::m_szTcIPAddress, "0.0.0.0"),
+        Number("tc_ch", &R::m_nTcChannel, 1),
+        Number("tc_port", &R::m_nTcPort, 30022),
+        With(Number("LOAD", &R::m_nLoad, 0), [](CSetting& s) { s.write = SettingWrite::Never; }),
+        Number("KeepAlive", &R::m_bKeepAlive, 1),
+        Number("KeepAliveInterval", &R::m_nKeepAliveInterval, 1000),
+        With(Number("ESCSEQ", &R::m_bEscapeSequences, 1), whenChanged),
+        With(Number("LOGRAW", &R::m_bLogRaw, 0), whenChanged),
+    };
+}
+
+// Overloaded lambdas for std::visit.
+template <typename... F>
+struct Visitor : F... {
+    using F::operator()...;
+};
+template <typename... F>
+Visitor(F...) -> Visitor<F...>;
+
+int IntoRange(const CSetting& s, int value, int before) {
+    switch (s.bound) {
+    case SettingBound::None: return value;
+    case SettingBound::Clamp: return value < s.lowest ? before : value > s.highest ? s.highest : value;
+    case SettingBound::Range: return value < s.lowest || value > s.highest ? before : value;
+    }
+    return value;
+}
+
+}  // namespace
+
+CSettingsRecord::CSettingsRecord() {
+    for (const CSetting& s : InstanceSettings()) s.SetDefault(*this);
+}
+
+const std::vector<CSetting>& InstanceSettings() {
+    static const std::vector<CSetting> table = MakeInstanceSettings();
+    return table;
+}
+
+void CSetting::SetDefault(CSettingsRecord& record) const {
+    std::visit(Visitor{[&](int R::*m) { record.*m = static_cast<int>(number); },
+                       [&](COLORREF R::*m) { record.*m = number; },
+                       [&](CSettingText R::*m) { std::snprintf(record.*m, sizeof(CSettingText), "%s", text); }},
+               member);
+}
+
+bool CSetting::IsDefault(const CSettingsRecord& record) const {
+    return std::visit(Visitor{[&](int R::*m) { return static_cast<std::uint32_t>(record.*m) == number; },
+                              [&](COLORREF R::*m) { return record.*m == number; },
+                              [&](CSettingText R::*m) { return std::strcmp(record.*m, text) == 0; }},
+                      member);
+}
+
+void ReadSettings(const CRegistry& registry, HKEY_ROOT root, const std::string& key, bool network,
+                  const std::vector<CSetting>& table, CSettingsRecord& record) {
+    for (const CSetting& s : table) {
+        if (s.networkOnly && !network) continue;
+        std::visit(Visitor{[&](int R::*m) {
+                               const int before = record.*m;
+                               registry.QueryDword(root, key, s.name, record.*m);
+                               record.*m = IntoRange(s, record.*m, before);
+                           },
+                           [&](COLORREF R::*m) {
+                               int value = 0;
+                               if (registry.QueryDword(root, key, s.name, value)) record.*m = static_cast<COLORREF>(value);
+                           },
+                           [&](CSettingText R::*m) {
+                               registry.QueryString(root, key, s.name, record.*m, sizeof(CSettingText));
+                           }},
+                   s.member);
+    }
+}
+
+std::vector<RegValue> SettingsToWrite(const CSettingsRecord& record, bool network, const std::vector<CSetting>& table) {
+    std::vector<RegValue> values;
+    for (const CSetting& s : table) {
+        if ((s.networkOnly && !network) || s.write == SettingWrite::Never) continue;
+        if (s.write == SettingWrite::WhenChanged && s.IsDefault(record)) continue;
+        values.push_back(std::visit(
+            Visitor{[&](int R::*m) { return RegValue::Dword(s.name, static_cast<std::uint32_t>(record.*m)); },
+                    [&](COLORREF R::*m) { return RegValue::Dword(s.name, record.*m); },
+                    [&](CSettingText R::*m) {
+                        const char* value = record.*m;
+                        return RegValue::String(s.name, value[0] == '\0' && s.emptyAsDefault ? s.text : value);
+                    }},
+            s.member));
+    }
+    return values;
+}

@@ -1,0 +1,108 @@
+// Every resource id of the program: commands (ID_), dialogs (IDD_), their controls (IDC_)
+// and strings (IDS_), with the framework's own ids. The resources of both languages
+// (res/ResourceData.inc) and the code use these names.
+#pragma once
+
+#include "platform/FrameworkIds.h"
+
+// The main frame's menu, toolbar and accelerators, and its document string.
+constexpr UINT IDR_MAINFRAME = 128;
+
+// Commands.
+constexpr UINT ID_LOG_START = 32777;
+constexpr UINT ID_LOG_STOP = 32778;
+constexpr UINT ID_LOG_CLEAR = 32779;
+constexpr UINT ID_CONNECT = 32780;
+constexpr UINT ID_DISCONNECT = 32781;
+constexpr UINT ID_CLEAR_BUFFER = 32783;
+constexpr UINT ID_BUFFER = 32789;
+constexpr UINT ID_FONT = 32790;
+constexpr UINT ID_BACK_COLOR = 32791;
+constexpr UINT ID_REFRESH = 32806;
+constexpr UINT ID_ADDRESS = 32808;
+constexpr UINT ID_DOWNLOAD = 32810;
+constexpr UINT ID_LOG_FOLDER = 32812;
+constexpr UINT ID_LATTICE = 32814;
+constexpr UINT ID_KEEPALIVE = 32816;
+constexpr UINT ID_STOWAGE = 32817;
+constexpr UINT ID_ESCAPE_SEQUENCES = 32818;
+constexpr UINT ID_LOG_RAW = 32819;
+
+// Dialogs.
+constexpr UINT IDD_ABOUTBOX = 100;
+constexpr UINT IDD_BUFFER = 131;
+constexpr UINT IDD_ADDRESS = 134;
+constexpr UINT IDD_HISTORY = 135;
+constexpr UINT IDD_BOARD = 136;
+constexpr UINT IDD_DOWNLOAD = 138;
+constexpr UINT IDD_TCONNECT = 139;
+constexpr UINT IDD_STOWAGE = 140;
+constexpr UINT IDD_KEEPALIVE = 141;
+
+// Controls; dialogs share numbers, as their templates do.
+constexpr int IDC_LINES = 1002;           // buffer
+constexpr int IDC_SPIN_LINES = 1003;      // buffer
+constexpr int IDC_COLUMNS = 1010;         // buffer
+constexpr int IDC_SPIN_COLUMNS = 1011;    // buffer
+constexpr int IDC_PORT = 1014;            // address, remote terminal
+constexpr int IDC_ADDRESS = 1015;         // address
+constexpr int IDC_HISTORY_COUNT = 1016;   // buffer
+constexpr int IDC_DOWNLOAD_CHECK = 1016;  // download
+constexpr int IDC_SPIN_HISTORY = 1017;    // buffer
+constexpr int IDC_HISTORY_LIST = 1018;    // history
+constexpr int IDC_BOARD = 1019;           // board choice
+constexpr int IDC_FILE = 1020;            // download
+constexpr int IDC_TC_ADDRESS = 1020;      // remote terminal
+constexpr int IDC_ROOT = 1020;            // network disk
+constexpr int IDC_BROWSE = 1021;          // download, network disk
+constexpr int IDC_CHANNEL = 1021;         // remote terminal
+constexpr int IDC_RUN = 1024;             // download
+constexpr int IDC_KEEPALIVE_CHECK = 1024; // keep-alive
+constexpr int IDC_STACK_SIZE = 1025;      // download
+constexpr int IDC_INTERVAL = 1025;        // keep-alive
+constexpr int IDC_RESET = 1026;           // download
+constexpr int IDC_STATUS = 1030;          // download
+constexpr int IDC_IGNORED_SEQUENCES = 1040; // about
+
+// Strings.
+constexpr unsigned IDS_STATUS_DISCONNECTED = 101;
+constexpr unsigned IDS_LOG_PANE_OFF = 102;
+constexpr unsigned IDS_ENTER_FILE_NAME = 103;
+constexpr unsigned IDS_DOWNLOAD_ERROR = 104;
+constexpr unsigned IDS_DOWNLOAD_OK = 105;
+constexpr unsigned IDS_ENTER_STACK_SIZE = 106;
+constexpr unsigned IDS_BAD_STACK_SIZE = 107;
+constexpr unsigned IDS_RESET_FAILED = 108;
+constexpr unsigned IDS_RESET_OK = 109;
+constexpr unsigned IDS_DOWNLOAD_CAPTION = 110;
+constexpr unsigned IDS_LOG_FOLDER_TITLE = 111;
+constexpr unsigned IDS_RECONNECT_PROMPT = 112;
+constexpr unsigned IDS_TCONNECT_CAPTION = 113;
+constexpr unsigned IDS_ENTER_INTERVAL = 114;
+constexpr unsigned IDS_KEEPALIVE_CAPTION = 115;
+constexpr unsigned IDS_ROOT_FOLDER_TITLE = 116;
+constexpr unsigned IDS_NO_DOWNLOAD = 117;
+constexpr unsigned IDS_IGNORED_SEQUENCES = 118;
+constexpr unsigned IDS_HISTORY_CAPTION = 133;
+constexpr unsigned IDS_BOARD_ITEM = 134;
+constexpr unsigned IDS_BOARD_CAPTION = 135;
+constexpr unsigned IDS_BAD_BOARD = 136;
+constexpr unsigned IDS_BUFFER_CAPTION = 137;
+constexpr unsigned IDS_BAD_INPUT = 138;
+constexpr unsigned IDS_SEND_ERROR = 141;
+constexpr unsigned IDS_SOCKET_CREATE_ERROR = 142;
+constexpr unsigned IDS_CONNECT_ERROR_QUIT = 143;
+constexpr unsigned IDS_CONNECT_ERROR = 144;
+constexpr unsigned IDS_ADDRESS_CAPTION = 145;
+constexpr unsigned IDS_PASTE_UNMAPPABLE = 146;
+constexpr unsigned IDS_NO_SLOT_FOLDER = 150;
+constexpr unsigned IDS_LOG_OPEN_ERROR = 151;
+constexpr unsigned IDS_PATH_TOO_LONG = 152;
+constexpr unsigned IDS_SERIAL_BUSY = 160;
+constexpr unsigned IDS_SERIAL_MISSING = 161;
+constexpr unsigned IDS_SERIAL_JOIN_GROUP = 162;
+constexpr unsigned IDS_SERIAL_LOG_IN_AGAIN = 163;
+constexpr unsigned IDS_SERIAL_OWNER_ONLY = 164;
+constexpr unsigned IDS_SERIAL_NOT_SERIAL = 165;
+constexpr unsigned IDS_SERIAL_SETTINGS_REFUSED = 166;
+constexpr unsigned IDS_SERIAL_OPEN_ERROR = 167;
