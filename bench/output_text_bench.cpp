@@ -1,33 +1,17 @@
 // Throughput of the output interpreter on the headless backend, in 256-byte chunks as the
 // socket delivers them, for four kinds of output and two buffer sizes, with the bare
-// interpreter; then with escape sequences interpreted, plain lines and a coloured boot log.
+// interpreter; then with escape sequences interpreted, plain and Shift_JIS lines and a
+// coloured boot log (at least 80% of the plain lines' rate).
 // Dropping the oldest line must cost the same at a million lines as at 500.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
 
+#include "Floods.h"
 #include "TerminalFixture.h"
-#include "platform/Cp932.h"
 
 namespace {
-
-std::string AsciiLines(size_t bytes) {
-    std::string out;
-    for (int n = 0; out.size() < bytes; ++n) {
-        std::string line = std::to_string(n);
-        while (line.size() < 78) line += static_cast<char>('!' + (line.size() + n) % 94);
-        out += line + "\r\n";
-    }
-    return out;
-}
-
-std::string SjisLines(size_t bytes) {
-    const std::string line = Cp932FromUtf8("日本語の表示テスト：ボードからの出力を端末に表示します。全角文字と半角ｶﾀｶﾅ。");
-    std::string out;
-    while (out.size() < bytes) out += line + "\r\n";
-    return out;
-}
 
 std::string EndlessLine(size_t bytes) {
     std::string out;
@@ -38,19 +22,6 @@ std::string EndlessLine(size_t bytes) {
 std::string TabsAndBackspaces(size_t bytes) {
     std::string out;
     while (out.size() < bytes) out += "col\tvalue\t12\b3\tend\b\b  \r\nx\ty\b\bz\r\n";
-    return out;
-}
-
-// A service manager's boot log: "[  OK  ]" in green, the unit's name in bold, about one
-// sequence every 16 bytes.
-std::string ColouredLines(size_t bytes) {
-    std::string out;
-    for (int n = 0; out.size() < bytes; ++n) {
-        const bool failed = n % 17 == 0;
-        out += failed ? "[\x1b[0;1;31mFAILED\x1b[0m] Failed to start " : "[\x1b[0;32m  OK  \x1b[0m] Started ";
-        out += "\x1b[0;1;39mboard service number " + std::to_string(n) + "\x1b[0m";
-        out += " - \x1b[38;5;244mcolour run of the boot log\x1b[39m.\r\n";
-    }
     return out;
 }
 
@@ -82,6 +53,7 @@ void BM_ShiftJisLines(benchmark::State& state) { Feed(state, SjisLines(1 << 20))
 void BM_EndlessLine(benchmark::State& state) { Feed(state, EndlessLine(1 << 20)); }
 void BM_TabsAndBackspaces(benchmark::State& state) { Feed(state, TabsAndBackspaces(1 << 20)); }
 void BM_AsciiLinesWithSequences(benchmark::State& state) { Feed(state, AsciiLines(1 << 20), true); }
+void BM_ShiftJisLinesWithSequences(benchmark::State& state) { Feed(state, SjisLines(1 << 20), true); }
 void BM_ColouredLines(benchmark::State& state) { Feed(state, ColouredLines(1 << 20), true); }
 
 BENCHMARK(BM_AsciiLines)->Arg(500)->Arg(1000000);
@@ -89,6 +61,7 @@ BENCHMARK(BM_ShiftJisLines)->Arg(500)->Arg(1000000);
 BENCHMARK(BM_EndlessLine)->Arg(500)->Arg(1000000);
 BENCHMARK(BM_TabsAndBackspaces)->Arg(500)->Arg(1000000);
 BENCHMARK(BM_AsciiLinesWithSequences)->Arg(500)->Arg(1000000);
+BENCHMARK(BM_ShiftJisLinesWithSequences)->Arg(500)->Arg(1000000);
 BENCHMARK(BM_ColouredLines)->Arg(500)->Arg(1000000);
 
 }  // namespace

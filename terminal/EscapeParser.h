@@ -4,11 +4,9 @@
 // stays whole. Text and the control bytes outside a sequence are the screen buffer's.
 //
 // Why not the parser layer of the terminal library the distribution offers (libvterm 0.1.4):
-// fed `ESC [` with 17 or more numbers it writes past its fixed table of numbers into its own
-// state (18 or more crash it), and a board's output is not to be trusted that far. Passing
-// Shift_JIS text through it works in its UTF-8 mode; guarding it would need a scan of every
-// sequence before it, which is this parser. On the benchmark's coloured flood it also cost
-// more than this one (bench/README.md has the figures).
+// fed `ESC [` with 17 or more numbers it crashes, and a board's output is not to be trusted
+// that far; guarding it would need a scan of every sequence before it, which is this parser.
+// It is also several times slower (docs/ARCHITECTURE.md has the figures).
 #pragma once
 
 #include <cstdint>
