@@ -280,6 +280,38 @@ TEST_P(CellInkTest, ByteIsDrawnVisiblyWithinItsOwnCell) {
 INSTANTIATE_TEST_SUITE_P(QtPainterDC, CellInkTest, ::testing::Values('\x1b', '\x07', '\x01', '\x7f', '\x80', '\xfd'),
                          [](const auto& info) { return "Byte" + std::to_string(static_cast<unsigned char>(info.param)); });
 
+// The glyphs that reach furthest above and below (the CJK font's "|" reaches a pixel below
+// its row at some sizes), drawn on the middle of three rows: the rows above and below stay
+// as they were, at every size, in bold and in italic too.
+TEST(QtPainterDC, GlyphsStayInsideTheirRow) {
+    const std::string tall = "|_gjy()[]{}\xc3\x82\x88\xea";  // and a half-width katakana, a kanji
+    for (int height : {-10, -12, -13, -15, -16, -19, -21, -24}) {
+        LOGFONTA lf{};
+        std::strcpy(lf.lfFaceName, "FixedSys");
+        lf.lfHeight = height;
+        const CQtFont font(lf);
+        const TEXTMETRICA tm = font.GetTextMetrics();
+        for (unsigned attributes : {0u, CDC::kTextBold | CDC::kTextItalic}) {
+            QImage image(tm.tmAveCharWidth * 24, tm.tmHeight * 3, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            CQtPainterDC dc(painter, image.rect());
+            dc.SelectFont(&font);
+            dc.SetTextAttributes(attributes);
+            dc.SetBkColor(RGB(255, 255, 255));
+            dc.SetTextColor(RGB(0, 0, 0));
+            dc.TextOutCells(0, tm.tmHeight, tall.data(), static_cast<int>(tall.size()), tm.tmAveCharWidth,
+                            4 * tm.tmAveCharWidth, 0);
+            painter.end();
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (y < tm.tmHeight || y >= 2 * tm.tmHeight) outside += image.pixel(x, y) != qRgb(255, 255, 255);
+            EXPECT_EQ(outside, 0) << "size " << height << " attributes " << attributes;
+        }
+    }
+}
+
 TEST_F(ViewWidgetTest, ClientRectIsTheViewportOnceLaidOut) {
     widget.resize(500, 300);
     widget.show();

@@ -41,12 +41,6 @@ void DrawCaretNotation(QPainter& painter, const QFont& font, const QRectF& cell,
     painter.restore();
 }
 
-// A character placed on the grid.
-struct CPlaced {
-    QRectF cell;
-    char16_t character;
-};
-
 }  // namespace
 
 CRect CQtPainterDC::GetClipBox() const {
@@ -105,6 +99,17 @@ void CQtPainterDC::TextOutCells(int x, int y, const char* text, int length, int 
                        ToQColor(m_bk));
     if (chars.isEmpty()) return;
 
+    // A glyph never leaves its row: some fonts' glyphs (the CJK fonts' "|") reach a pixel
+    // into the row below, which the next line's drawing would not cover again.
+    m_painter.save();
+    m_painter.setClipRect(QRectF(m_clip.left(), static_cast<qreal>(top), m_clip.width(), height), Qt::IntersectClip);
+    DrawCharacters(chars, placements, x, right, baseline);
+    m_painter.restore();
+}
+
+void CQtPainterDC::DrawCharacters(const QString& chars, const std::vector<CPlaced>& placements, int x, long long right,
+                                  qreal baseline) {
+    const auto* font = static_cast<const CQtFont*>(m_font);
     m_painter.setPen(ToQColor(m_text));
     const QRawFont& raw = font->RawFont(m_attributes);
     const QFont& face = font->Font(m_attributes);

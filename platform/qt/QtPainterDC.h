@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QPainter>
+#include <QRectF>
+#include <QString>
+#include <vector>
 
 #include "platform/DC.h"
 
@@ -23,6 +26,15 @@ public:
                       int tabOrigin) override;
 
 private:
+    // A character placed on the grid.
+    struct CPlaced {
+        QRectF cell;
+        char16_t character;
+    };
+    // The glyphs of the characters laid out, the underline and the imitated bold and italic.
+    void DrawCharacters(const QString& chars, const std::vector<CPlaced>& placements, int x, long long right,
+                        qreal baseline);
+
     QPainter& m_painter;
     QRect m_clip;
     CPoint m_origin;
