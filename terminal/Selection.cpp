@@ -16,8 +16,9 @@ bool Before(CPoint a, CPoint b) { return a.y < b.y || (a.y == b.y && a.x < b.x);
 CPoint CKestrelView::MouseToCell(CPoint pt) const {
     const int w = std::max(m_tm.tmAveCharWidth, 1);
     const int h = std::max(m_tm.tmHeight, 1);
-    const int top = m_ptPos.y / h;
-    const int line = std::clamp(top + pt.y / h, 0, std::max(m_buffer.CurLine(), 0));
+    // The rows as drawn: the view can stand part of a row down.
+    const long long y = static_cast<long long>(m_ptPos.y) + pt.y;
+    const int line = static_cast<int>(std::clamp<long long>(y / h, 0, std::max(m_buffer.CurLine(), 0)));
     const long long column = std::max((static_cast<long long>(m_ptPos.x) + pt.x) / w, 0LL);
     // The character whose cells are under the pointer, tabs expanded as drawn.
     return m_buffer.CellAt(line, column);
@@ -55,9 +56,9 @@ void CKestrelView::InvalidateSelectionStrip(CPoint from, CPoint to) {
     auto column = [this](int line, int offset) { return m_buffer.ColumnOf(CPoint{offset, line}); };
     auto lineEnd = [&](int line) { return column(line, INT_MAX) + 1; };
     auto strip = [&](int line, long long left, long long right) {
-        const int row = line - top;
-        InvalidateDocRect(left * w - m_ptPos.x, static_cast<long long>(row) * h, right * w - m_ptPos.x + 10,
-                          static_cast<long long>(row + 1) * h + 10);
+        // Where the row is drawn: the view can stand part of a row down.
+        const long long y = static_cast<long long>(line) * h - m_ptPos.y;
+        InvalidateDocRect(left * w - m_ptPos.x, y, right * w - m_ptPos.x + 10, y + h + 10);
     };
     if (first.y == last.y) {
         strip(first.y, column(first.y, first.x), column(last.y, last.x));

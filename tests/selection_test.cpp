@@ -49,6 +49,26 @@ TEST(Selection, DragRepaintsOnlyTheChangedStripsAndCopiesCrLfText) {
     EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string(" line\r\nfourth\r\nfi"));
 }
 
+// At the end of the buffer the top row is cut (the client is no whole number of rows): the
+// cell under the pointer and the strips repainted are those of the rows as drawn, not of
+// rows counted from the window's top.
+TEST(Selection, StripsFollowTheRowsOfAViewScrolledByPartOfARow) {
+    TerminalOptions options;
+    options.viewHeight = 100;
+    TerminalFixture t(options);
+    for (int i = 0; i < 20; ++i) t.Out("line " + std::to_string(i) + "\r\n");
+    t.Out("last");
+    const int y = t.view->GetScrollPosition().y;
+    ASSERT_NE(y % 16, 0);
+    auto at = [&](int column, int line) { return CPoint{column * 8 + 2, line * 16 - y + 5}; };
+    t.view->OnLButtonDown(0, at(1, 18));
+    t.Window().TakeOps();
+    t.view->OnMouseMove(0, at(2, 19));
+    const int top18 = 18 * 16 - y;
+    EXPECT_EQ(t.Window().TakeOps(), (Ops{"Invalidate(8," + std::to_string(top18) + ",74," + std::to_string(top18 + 26) + ")",
+                                         "Invalidate(0," + std::to_string(top18 + 16) + ",26," + std::to_string(top18 + 42) + ")"}));
+}
+
 TEST(Selection, TabLinesSelectTheCellsOnScreen) {
     TerminalFixture t;
     t.Out("a\tb\tc");  // a at column 0, b at 4, c at 8
