@@ -187,6 +187,34 @@ TEST_F(ControlBytes, EachByteStaysInsideItsOwnCell) {
     }
 }
 
+// --- escape sequences on screen ---
+
+class EscapeSequences : public TerminalSession {};
+
+// Four blanks on a red background fill their cells to the row's full height; selected, they
+// show their colours swapped: the default text colour, black, where the red was.
+TEST_F(EscapeSequences, ColouredCellsFillTheirRowAndInvertWhenSelected) {
+    constexpr uint32_t kRed = 0xCD0000;
+    constexpr uint32_t kBlack = 0x000000;
+    ASSERT_TRUE(Start());
+    board.Send(std::string(kCellGridPattern) + "\x1b[41m    \x1b[0m|\r\n");
+    std::optional<CellGrid> grid;
+    auto allCells = [&](const WindowImage& image, uint32_t colour) {
+        for (int column = 0; column < 4; ++column)
+            if (image.CountOther(grid->Cell(column, 2), colour) != 0) return false;
+        return true;
+    };
+    ASSERT_TRUE(Eventually("the red cells are drawn", [&] {
+        const WindowImage image = window->Capture();
+        grid = MeasureCellGrid(image, kWhite);
+        return grid && allCells(image, kRed);
+    }));
+    const Rect first = grid->Cell(0, 2);
+    const Rect after = grid->Cell(4, 2);
+    ASSERT_TRUE(window->Drag(first.x + 1, first.y + first.height / 2, after.x + 1, after.y + after.height / 2));
+    EXPECT_TRUE(Eventually("the selected cells are inverted", [&] { return allCells(window->Capture(), kBlack); }));
+}
+
 // --- the wheel and the mouse buttons ---
 
 struct PointerStep {
