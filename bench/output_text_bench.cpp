@@ -1,7 +1,7 @@
 // Throughput of the output interpreter on the headless backend, in 256-byte chunks as the
 // socket delivers them, for four kinds of output and two buffer sizes, with the bare
 // interpreter; then with escape sequences interpreted, plain and Shift_JIS lines and a
-// coloured boot log (at least 80% of the plain lines' rate).
+// coloured boot log (the goal: 80% of the plain lines' rate).
 // Dropping the oldest line must cost the same at a million lines as at 500.
 #include <benchmark/benchmark.h>
 
