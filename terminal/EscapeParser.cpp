@@ -13,8 +13,12 @@ constexpr unsigned char kDel = 0x7F;
 }  // namespace
 
 CEscapeParser::EStep CEscapeParser::Feed(const char* bytes, int& at, int length) {
-    while (at < length) {
-        auto b = static_cast<unsigned char>(bytes[at]);
+    // The position in a local: stores to the members could otherwise alias `at`, and the
+    // compiler would keep it in memory.
+    int i = at;
+    EStep step = EStep::Pending;
+    while (i < length) {
+        auto b = static_cast<unsigned char>(bytes[i]);
         // The bytes of a control sequence of the common form, ESC [ numbers final byte,
         // without a call each.
         if (m_state == EState::Csi) {
@@ -23,31 +27,33 @@ CEscapeParser::EStep CEscapeParser::Feed(const char* bytes, int& at, int length)
                 int value = m_nParams < kMaxParams ? std::max(m_params[m_nParams], 0) : 0;
                 do {
                     value = std::min(value * 10 + (b - '0'), kMaxValue);
-                    ++at;
-                } while (at < length && (b = static_cast<unsigned char>(bytes[at])) >= '0' && b <= '9');
+                    ++i;
+                } while (i < length && (b = static_cast<unsigned char>(bytes[i])) >= '0' && b <= '9');
                 if (m_nParams < kMaxParams) m_params[m_nParams] = value;
                 m_bParamStarted = true;
                 continue;
             }
             if (b == ';') {
                 NextParam(false);
-                ++at;
+                ++i;
                 continue;
             }
             if (b >= 0x40 && b < kDel) {
-                ++at;
-                return EndCsi(b);
+                ++i;
+                step = EndCsi(b);
+                break;
             }
         } else if (m_state == EState::Escape && b == '[') {
             StartCsi();
-            ++at;
+            ++i;
             continue;
         }
-        const EStep step = FeedByte(b);
-        if (step != EStep::Reprocess) ++at;
-        if (step != EStep::Pending) return step;
+        step = FeedByte(b);
+        if (step != EStep::Reprocess) ++i;
+        if (step != EStep::Pending) break;
     }
-    return EStep::Pending;
+    at = i;
+    return step;
 }
 
 CEscapeParser::EStep CEscapeParser::FeedByte(unsigned char b) {

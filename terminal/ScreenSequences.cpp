@@ -24,6 +24,10 @@ void CScreenBuffer::InterpretSequences(const char* bytes, int length) {
             i = ContinueSequence(bytes, i, length);
         } else if (!IsSequenceControl(bytes[i])) {
             i = StoreRun<true>(bytes, i, length);
+        } else if (bytes[i] == '\x1b') {
+            // The sequence's bytes follow at once.
+            m_parser.Start();
+            i = ContinueSequence(bytes, i + 1, length);
         } else {
             SequenceControl(bytes[i]);
             ++i;
@@ -64,9 +68,6 @@ void CScreenBuffer::SequenceControl(char b) {
         break;
     case '\b':
         if (m_nCurCol > 0) MoveToColumn(m_nCurCol - 1);
-        break;
-    case '\x1b':
-        m_parser.Start();
         break;
     case '\a':  // the bell: no glyph, no sound
     case '\0':
