@@ -1,6 +1,7 @@
 // Throughput of the output interpreter on the headless backend, in 256-byte chunks as the
-// socket delivers them, for four kinds of output and two buffer sizes. Dropping the oldest
-// line must cost the same at a million lines as at 500.
+// socket delivers them, for four kinds of output and two buffer sizes, with the headless
+// window recording every repaint request (as tests see them) and recording nothing (the
+// program's own cost). Dropping the oldest line must cost the same at a million lines as at 500.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -44,6 +45,8 @@ void Feed(benchmark::State& state, const std::string& data) {
     TerminalOptions options;
     options.lines = static_cast<int>(state.range(0));
     TerminalFixture t(options);
+    const bool recording = state.range(1) != 0;
+    t.Window().SetRecording(recording);
     // Fill the buffer first, so that every line feed drops the oldest line.
     const std::string fill = AsciiLines(static_cast<size_t>(options.lines + 10) * 80);
     for (size_t at = 0; at < fill.size(); at += 256)
@@ -57,7 +60,7 @@ void Feed(benchmark::State& state, const std::string& data) {
         t.view->OutputText(chunk, static_cast<int>(n));
         at += n;
         if (at >= data.size()) at = 0;
-        t.Window().TakeOps();
+        if (recording) t.Window().TakeOps();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256);
 }
@@ -67,10 +70,13 @@ void BM_ShiftJisLines(benchmark::State& state) { Feed(state, SjisLines(1 << 20))
 void BM_EndlessLine(benchmark::State& state) { Feed(state, EndlessLine(1 << 20)); }
 void BM_TabsAndBackspaces(benchmark::State& state) { Feed(state, TabsAndBackspaces(1 << 20)); }
 
-BENCHMARK(BM_AsciiLines)->Arg(500)->Arg(1000000);
-BENCHMARK(BM_ShiftJisLines)->Arg(500)->Arg(1000000);
-BENCHMARK(BM_EndlessLine)->Arg(500)->Arg(1000000);
-BENCHMARK(BM_TabsAndBackspaces)->Arg(500)->Arg(1000000);
+// BFYSZ, then whether the window records.
+void Sizes(benchmark::internal::Benchmark* b) { b->ArgNames({"lines", "rec"})->ArgsProduct({{500, 1000000}, {0, 1}}); }
+
+BENCHMARK(BM_AsciiLines)->Apply(Sizes);
+BENCHMARK(BM_ShiftJisLines)->Apply(Sizes);
+BENCHMARK(BM_EndlessLine)->Apply(Sizes);
+BENCHMARK(BM_TabsAndBackspaces)->Apply(Sizes);
 
 }  // namespace
 
