@@ -39,6 +39,17 @@ int FindControl(const char* bytes, int at, int length) {
     return length;
 }
 
+// Appends bytes to a line. Runs between control bytes are mostly a few bytes long, for which
+// the inline push_back into the capacity kept from a dropped line is cheaper than the
+// library's append.
+void Append(std::string& line, const char* bytes, size_t count) {
+    if (count > 8) {
+        line.append(bytes, count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) line.push_back(bytes[i]);
+}
+
 int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
 }  // namespace
@@ -188,7 +199,7 @@ void CScreenBuffer::Store(const char* bytes, size_t count) {
     }
     if (i < count) {
         // At or past the end: the rest is appended in one step.
-        line.append(bytes + i, count - i);
+        Append(line, bytes + i, count - i);
         changedEnd = line.size();
         m_nCurPos += static_cast<int>(count - i);
         m_nCurCol += static_cast<int>(count - i);
