@@ -138,7 +138,11 @@ void CScreenBuffer::Backspace() {
     // that held the byte changed.
     m_nWidest = std::max(m_nWidest, line.size());
     if (line[at] == '\t') m_bErasedTab = true;
-    line.erase(at, 1);
+    // The last byte, the common case, goes without the library's general erase.
+    if (at + 1 == line.size())
+        line.resize(at);
+    else
+        line.erase(at, 1);
     if (at < line.size()) m_damage.restShifted = true;
     Changed(at, at);
 }
