@@ -19,6 +19,7 @@
 # Environment:
 #   RUNS=3                   runs per configuration and data set
 #   ASCII_BYTES=20000000     SJIS_BYTES=20000000     NOLINE_BYTES=2000000
+#   DATASETS="ascii sjis noline"       the data sets to run
 #   RUN_TIMEOUT=120          seconds one transfer may take before it counts as "timeout"
 #   CONFIGS="k500 knopaint k100000 klog putty putty-sl xterm nc"   the configurations to run
 #                                      (knopaint: kestrel2 with drawing switched off, its ceiling)
@@ -33,7 +34,7 @@ case "$build" in /*) ;; *) build=$root/$build ;; esac
 runs=${RUNS:-3}
 run_timeout=${RUN_TIMEOUT:-120}
 read -r -a configs <<<"${CONFIGS:-k500 knopaint k100000 klog putty putty-sl xterm nc}"
-datasets=(ascii sjis noline)
+read -r -a datasets <<<"${DATASETS:-ascii sjis noline}"
 declare -A dataset_bytes=([ascii]=${ASCII_BYTES:-20000000} [sjis]=${SJIS_BYTES:-20000000}
                           [noline]=${NOLINE_BYTES:-2000000})
 declare -A label=(
