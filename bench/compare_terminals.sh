@@ -9,18 +9,21 @@
 # pointed at it, RUNS times:
 #   kestrel2 with BFYSZ 500, with BFYSZ 100000, and with BFYSZ 500 and its log on;
 #   PuTTY in raw mode (scrollback 2000, its default, and 100000);
-#   xterm running nc; nc into /dev/null (no display at all: the fastest a reader can be).
+#   xterm (saveLines 1024, its default, and 100000), alacritty and kitty, each running nc;
+#   nc into /dev/null (no display at all: the fastest a reader can be).
 # Every window is 80 x 24 cells. A run: the flood tool waits until the terminal's window is
 # up, then sends; its clock stops when the terminal has read every byte (see
 # bench/README.md). Prints MB/s (10^6 bytes) min / median / max per configuration and data
 # set, and each median's ratio to kestrel2 BFYSZ 500, and writes the same to
-# bench/results/compare-<date>.md with every run listed.
+# bench/results/compare-<date>.md with every run listed, then every goal of the program's speed
+# with its figure from this run, marked met or missed.
 #
 # Environment:
 #   RUNS=3                   runs per configuration and data set
 #   ASCII_BYTES=20000000     SJIS_BYTES=20000000     NOLINE_BYTES=2000000
+#   DATASETS="ascii sjis noline"       the data sets to run
 #   RUN_TIMEOUT=120          seconds one transfer may take before it counts as "timeout"
-#   CONFIGS="k500 knopaint k100000 klog putty putty-sl xterm nc"   the configurations to run
+#   CONFIGS="k500 knopaint k100000 klog putty putty-sl xterm xterm-sl alacritty kitty nc"
 #                                      (knopaint: kestrel2 with drawing switched off, its ceiling)
 #   KESTREL2_CELL=WxH        kestrel2's cell size in pixels (default: measured on screen)
 #   BUILD_DIR=build-bench    SKIP_INSTALL=1 (no apt-get)    SKIP_BUILD=1 (use what is built)
@@ -32,8 +35,8 @@ build=${BUILD_DIR:-$root/build-bench}
 case "$build" in /*) ;; *) build=$root/$build ;; esac
 runs=${RUNS:-3}
 run_timeout=${RUN_TIMEOUT:-120}
-read -r -a configs <<<"${CONFIGS:-k500 knopaint k100000 klog putty putty-sl xterm nc}"
-datasets=(ascii sjis noline)
+read -r -a configs <<<"${CONFIGS:-k500 knopaint k100000 klog putty putty-sl xterm xterm-sl alacritty kitty nc}"
+read -r -a datasets <<<"${DATASETS:-ascii sjis noline}"
 declare -A dataset_bytes=([ascii]=${ASCII_BYTES:-20000000} [sjis]=${SJIS_BYTES:-20000000}
                           [noline]=${NOLINE_BYTES:-2000000})
 declare -A label=(
@@ -44,6 +47,9 @@ declare -A label=(
   [putty]="PuTTY raw, -sl 2000 (default)"
   [putty-sl]="PuTTY raw, -sl 100000"
   [xterm]="xterm + nc (saveLines 1024, default)"
+  [xterm-sl]="xterm + nc, saveLines 100000"
+  [alacritty]="alacritty + nc (scrollback 10000, default)"
+  [kitty]="kitty + nc (scrollback 2000, default)"
   [nc]="nc > /dev/null (no display)"
 )
 reference=k500
@@ -58,7 +64,8 @@ done
 # --- packages -------------------------------------------------------------------------
 if [ -z "${SKIP_INSTALL:-}" ]; then
   "$root/scripts/install-deps.sh" run || exit 1
-  extras=(putty xterm netcat-openbsd xvfb openbox x11-utils xdotool imagemagick)
+  # alacritty and kitty draw with OpenGL: Mesa's software driver under the virtual X server.
+  extras=(putty xterm alacritty kitty libgl1-mesa-dri netcat-openbsd xvfb openbox x11-utils xdotool imagemagick)
   missing=()
   for package in "${extras[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -164,7 +171,7 @@ done
 [ -n "$display_up" ] || { say "no virtual X server could be started"; exit 1; }
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY KESTREL2_BOARD_LIBRARY KESTREL2_SIM_BOARDS
-export QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 openbox >"$work/openbox.log" 2>&1 &
 daemons+=($!)
 sleep 1
@@ -253,12 +260,26 @@ start_kestrel2_log() {
   return 1
 }
 
+# The process whose memory counts: the group's leader, or the terminal nc runs in.
+memory_holder() {
+  case "$1" in
+    xterm | xterm-sl | alacritty | kitty)
+      # The leader may be a launcher that started the terminal as its child.
+      local pid
+      for pid in $(pgrep -s "$run_group" 2>/dev/null); do
+        case "$(cat "/proc/$pid/comm" 2>/dev/null)" in xterm | alacritty | kitty) printf '%s\n' "$pid"; return ;; esac
+      done
+      ;;
+  esac
+  printf '%s\n' "$run_group"
+}
+
 # One run of configuration $1 on data set $2. Sets run_result (MB/s, "timeout" or
 # "fail: ...") and run_note.
 run_one() {
   local config=$1 data=$2 bytes=${dataset_bytes[$2]} dir
   dir=$(mktemp -d "$work/run-$config-$data-XXXX")
-  run_result="" run_note="" group_end="" run_launch="" run_rss=""
+  run_result="" run_note="" group_end="" run_launch="" run_rss="" run_anon=""
   if ! start_flood "$dir" "$data" "$bytes"; then
     run_result="fail: flood tool did not start ($(head -c 200 "$dir/flood.err"))"
     stop_flood
@@ -281,10 +302,22 @@ run_one() {
       HOME=$work/home start_group putty -raw -P "$flood_port" -geometry 80x24 -sl 100000 127.0.0.1 \
         >"$dir/terminal.log" 2>&1
       ;;
-    xterm)
+    xterm | xterm-sl)
       title='^kestrel2-bench-xterm$'
-      HOME=$work/home start_group xterm -T kestrel2-bench-xterm -geometry 80x24 -e nc 127.0.0.1 "$flood_port" \
+      local save=()
+      [ "$config" = xterm-sl ] && save=(-sl 100000)
+      HOME=$work/home start_group xterm -T kestrel2-bench-xterm -geometry 80x24 "${save[@]}" -e nc 127.0.0.1 "$flood_port" \
         >"$dir/terminal.log" 2>&1
+      ;;
+    alacritty)
+      title='^kestrel2-bench-alacritty$'
+      HOME=$work/home start_group alacritty --title kestrel2-bench-alacritty -o window.dimensions.columns=80 \
+        -o window.dimensions.lines=24 -e nc 127.0.0.1 "$flood_port" >"$dir/terminal.log" 2>&1
+      ;;
+    kitty)
+      title='^kestrel2-bench-kitty$'
+      HOME=$work/home start_group kitty --config NONE --title kestrel2-bench-kitty -o initial_window_width=80c \
+        -o initial_window_height=24c nc 127.0.0.1 "$flood_port" >"$dir/terminal.log" 2>&1
       ;;
     nc) start_group nc 127.0.0.1 "$flood_port" </dev/null >/dev/null 2>"$dir/terminal.log" ;;
   esac
@@ -337,8 +370,12 @@ run_one() {
   if [ -n "$log_file" ] && [ -e "$log_file" ]; then
     run_note="log $(stat -c %s "$log_file") bytes; "
   fi
-  # The terminal's resident memory with the whole data set received.
-  run_rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$run_group/status" 2>/dev/null)
+  # The terminal's resident and anonymous memory with the whole data set received: the
+  # process that holds the scrollback (for xterm, alacritty and kitty the terminal, not nc).
+  local holder
+  holder=$(memory_holder "$config")
+  run_rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$holder/status" 2>/dev/null)
+  run_anon=$(awk '/^RssAnon:/ { printf "%.1f", $2 / 1024 }' "/proc/$holder/status" 2>/dev/null)
   stop_group
   run_note+="terminal end: $group_end"
   stop_flood
@@ -397,7 +434,7 @@ if [[ " ${configs[*]} " =~ " putty-sl " ]] && ! putty --help 2>&1 | grep -q -- '
   read -r -a configs <<<"${configs[*]/putty-sl/}"
 fi
 mkdir -p "$work/home"
-declare -A results=() launches=() memory=()
+declare -A results=() launches=() memory=() anonymous=()
 runs_listing=""
 for data in "${datasets[@]}"; do
   for config in "${configs[@]}"; do
@@ -406,6 +443,7 @@ for data in "${datasets[@]}"; do
       results[$config,$data]+="$run_result"$'\n'
       [ -n "${run_launch:-}" ] && launches[$config]+="$run_launch"$'\n'
       [ -n "${run_rss:-}" ] && memory[$config,$data]+="$run_rss"$'\n'
+      [ -n "${run_anon:-}" ] && anonymous[$config,$data]+="$run_anon"$'\n'
       runs_listing+="| ${label[$config]} | $data | $run | $run_result | $run_note |"$'\n'
       say "$(printf '%-38s %-7s run %d: %s (%s)' "${label[$config]}" "$data" "$run" "$run_result" "$run_note")"
     done
@@ -464,18 +502,61 @@ for config in "${configs[@]}"; do
   ratios+="$ratio_row"$'\n'
 done
 
-# Launch to connection (ms) over every run, and resident memory after each data set (MB).
+# Launch to connection (ms) over every run, and resident / anonymous memory after each data
+# set (MB).
 extra_header="| terminal / configuration | launch to connection, ms |"
 extra_rule="|---|---|"
 for data in "${datasets[@]}"; do
-  extra_header+=" memory after $data, MB |"
-  extra_rule+="---|"
+  extra_header+=" resident after $data, MB | anonymous after $data, MB |"
+  extra_rule+="---|---|"
 done
 more_table="$extra_header"$'\n'"$extra_rule"$'\n'
 for config in "${configs[@]}"; do
   row="| ${label[$config]} | $(printf '%s' "${launches[$config]:-}" | summary) |"
-  for data in "${datasets[@]}"; do row+=" $(printf '%s' "${memory[$config,$data]:-}" | summary) |"; done
+  for data in "${datasets[@]}"; do
+    row+=" $(printf '%s' "${memory[$config,$data]:-}" | summary) | $(printf '%s' "${anonymous[$config,$data]:-}" | summary) |"
+  done
   more_table+="$row"$'\n'
+done
+
+# --- the goals ------------------------------------------------------------------------
+# Each goal of kestrel2's speed with its figure from this run's medians: "met", "missed", or
+# "not run" when a configuration or data set it needs was left out.
+med() { printf '%s' "${results[$1,$2]:-}" | median_of; }
+med_launch() { printf '%s' "${launches[$1]:-}" | median_of; }
+med_anon() { printf '%s' "${anonymous[$1,$2]:-}" | median_of; }
+goals="| goal | figure in this run | target | verdict |"$'\n'"|---|---|---|---|"$'\n'
+# goal NAME VALUE OP TARGET [UNIT]: OP is >= or <=; an empty VALUE is "not run".
+goal() {
+  local name=$1 value=$2 op=$3 target=$4 unit=${5:-}
+  if [ -z "$value" ]; then
+    goals+="| $name | - | $op $target$unit | not run |"$'\n'
+    return
+  fi
+  goals+="| $name | $(awk -v v="$value" 'BEGIN { printf "%.2f", v }')$unit | $op $target$unit | $(awk -v v="$value" -v t="$target" -v op="$op" \
+    'BEGIN { print ((op == ">=" ? v >= t : v <= t) ? "met" : "missed") }') |"$'\n'
+}
+# ratio A B: A / B, empty when either is missing.
+ratio() { [ -n "$1" ] && [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.6f", a / b }'; }
+k_ascii=$(med k500 ascii)
+goal "kestrel2 BFYSZ 500, ascii, MB/s (on a quiet machine)" "$k_ascii" ">=" 250
+goal "kestrel2 BFYSZ 500 / nc, ascii" "$(ratio "$k_ascii" "$(med nc ascii)")" ">=" 0.4
+goal "kestrel2 BFYSZ 100000 / BFYSZ 500, ascii" "$(ratio "$(med k100000 ascii)" "$k_ascii")" ">=" 0.8
+goal "kestrel2 log on / log off, ascii" "$(ratio "$(med klog ascii)" "$k_ascii")" ">=" 0.8
+goal "kestrel2 BFYSZ 500, sjis / ascii" "$(ratio "$(med k500 sjis)" "$k_ascii")" ">=" 0.8
+goal "kestrel2 BFYSZ 500, noline, MB/s" "$(med k500 noline)" ">=" 100
+for peer in putty:25 alacritty:10 kitty:10; do
+  for data in "${datasets[@]}"; do
+    goal "kestrel2 BFYSZ 500 / ${label[${peer%:*}]}, $data" "$(ratio "$(med k500 "$data")" "$(med "${peer%:*}" "$data")")" ">=" "${peer#*:}"
+  done
+done
+goal "kestrel2 launch to connection / PuTTY's" "$(ratio "$(med_launch k500)" "$(med_launch putty)")" "<=" 0.8
+# The scrollback's anonymous memory: 100,000 lines against the default buffer, per byte of the
+# text it keeps (80 bytes a line), once the ascii data set has filled both.
+scrollback() { ratio "$(awk -v a="$(med_anon "$1" ascii)" -v b="$(med_anon "$2" ascii)" 'BEGIN { if (a != "" && b != "") printf "%.0f", (a - b) * 1e6 }')" 8000000; }
+goal "kestrel2 scrollback, 100000 lines: anonymous memory / text" "$(scrollback k100000 k500)" "<=" 1.3
+for peer in putty:putty-sl xterm:xterm-sl; do
+  goals+="| ${label[${peer#*:}]}: anonymous memory / text, for comparison | $(scrollback "${peer#*:}" "${peer%:*}" | awk '{ printf "%.2f", $1 }') | - | - |"$'\n'
 done
 
 stamp=$(date +%Y%m%d-%H%M%S)
@@ -492,16 +573,21 @@ report="$root/bench/results/compare-$stamp.md"
   printf 'Launch to connection (the terminal started until the sender accepted its connection) and the\n'
   printf "terminal's resident memory once it had read a whole data set, min / median / max:\n\n"
   printf '%s\n' "$more_table"
+  printf 'Goals (medians of this run; absolute figures move with the machine'"'"'s load, ratios less so):\n\n'
+  printf '%s\n' "$goals"
   printf '## Set-up\n\n'
   printf -- '- host: %s, %s CPUs, %s\n' "$(uname -sr)" "$(nproc)" \
     "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
   printf -- '- kestrel2: %s (Release), commit %s; %s\n' "$kestrel2" \
     "$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)" "${cell_note:-not run}"
-  printf -- '- putty %s, xterm %s, netcat-openbsd %s\n' "$(dpkg-query -W -f='${Version}' putty 2>/dev/null)" \
-    "$(dpkg-query -W -f='${Version}' xterm 2>/dev/null)" "$(dpkg-query -W -f='${Version}' netcat-openbsd 2>/dev/null)"
+  printf -- '- putty %s, xterm %s, alacritty %s, kitty %s, netcat-openbsd %s\n' \
+    "$(dpkg-query -W -f='${Version}' putty 2>/dev/null)" "$(dpkg-query -W -f='${Version}' xterm 2>/dev/null)" \
+    "$(dpkg-query -W -f='${Version}' alacritty 2>/dev/null)" "$(dpkg-query -W -f='${Version}' kitty 2>/dev/null)" \
+    "$(dpkg-query -W -f='${Version}' netcat-openbsd 2>/dev/null)"
   printf -- '- command: RUNS=%s ASCII_BYTES=%s SJIS_BYTES=%s NOLINE_BYTES=%s RUN_TIMEOUT=%s bench/compare_terminals.sh\n\n' \
     "$runs" "${dataset_bytes[ascii]}" "${dataset_bytes[sjis]}" "${dataset_bytes[noline]}" "$run_timeout"
   printf '## Runs\n\n| configuration | data | run | MB/s | notes |\n|---|---|---|---|---|\n%s' "$runs_listing"
 } >"$report"
 
-printf '\n%s\nMedian relative to %s:\n\n%s\n%s\nWritten to %s\n' "$table" "${label[$reference]}" "$ratios" "$more_table" "$report"
+printf '\n%s\nMedian relative to %s:\n\n%s\n%s\nGoals:\n\n%s\nWritten to %s\n' "$table" "${label[$reference]}" "$ratios" \
+  "$more_table" "$goals" "$report"

@@ -1,7 +1,8 @@
 // Throughput of the output interpreter on the headless backend, in 256-byte chunks as the
-// socket delivers them, for four kinds of output and two buffer sizes, with the bare
-// interpreter; then with escape sequences interpreted, plain and Shift_JIS lines and a
-// coloured boot log (the goal: 80% of the plain lines' rate).
+// socket delivers them, for four kinds of output and two buffer sizes, with the headless
+// window recording every repaint request (as tests see them) and recording nothing (the
+// program's own cost); the bare interpreter, then with escape sequences interpreted, plain
+// and Shift_JIS lines and a coloured boot log (the goal: 80% of the plain lines' rate).
 // Dropping the oldest line must cost the same at a million lines as at 500.
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,8 @@ void Feed(benchmark::State& state, const std::string& data, bool escapeSequences
     options.lines = static_cast<int>(state.range(0));
     options.escapeSequences = escapeSequences;
     TerminalFixture t(options);
+    const bool recording = state.range(1) != 0;
+    t.Window().SetRecording(recording);
     // Fill the buffer first, so that every line feed drops the oldest line.
     const std::string fill = AsciiLines(static_cast<size_t>(options.lines + 10) * 80);
     for (size_t at = 0; at < fill.size(); at += 256)
@@ -43,7 +46,7 @@ void Feed(benchmark::State& state, const std::string& data, bool escapeSequences
         t.view->OutputText(chunk, static_cast<int>(n));
         at += n;
         if (at >= data.size()) at = 0;
-        t.Window().TakeOps();
+        if (recording) t.Window().TakeOps();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256);
 }
@@ -56,13 +59,16 @@ void BM_AsciiLinesWithSequences(benchmark::State& state) { Feed(state, AsciiLine
 void BM_ShiftJisLinesWithSequences(benchmark::State& state) { Feed(state, SjisLines(1 << 20), true); }
 void BM_ColouredLines(benchmark::State& state) { Feed(state, ColouredLines(1 << 20), true); }
 
-BENCHMARK(BM_AsciiLines)->Arg(500)->Arg(1000000);
-BENCHMARK(BM_ShiftJisLines)->Arg(500)->Arg(1000000);
-BENCHMARK(BM_EndlessLine)->Arg(500)->Arg(1000000);
-BENCHMARK(BM_TabsAndBackspaces)->Arg(500)->Arg(1000000);
-BENCHMARK(BM_AsciiLinesWithSequences)->Arg(500)->Arg(1000000);
-BENCHMARK(BM_ShiftJisLinesWithSequences)->Arg(500)->Arg(1000000);
-BENCHMARK(BM_ColouredLines)->Arg(500)->Arg(1000000);
+// BFYSZ, then whether the window records.
+void Sizes(benchmark::internal::Benchmark* b) { b->ArgNames({"lines", "rec"})->ArgsProduct({{500, 1000000}, {0, 1}}); }
+
+BENCHMARK(BM_AsciiLines)->Apply(Sizes);
+BENCHMARK(BM_ShiftJisLines)->Apply(Sizes);
+BENCHMARK(BM_EndlessLine)->Apply(Sizes);
+BENCHMARK(BM_TabsAndBackspaces)->Apply(Sizes);
+BENCHMARK(BM_AsciiLinesWithSequences)->Apply(Sizes);
+BENCHMARK(BM_ShiftJisLinesWithSequences)->Apply(Sizes);
+BENCHMARK(BM_ColouredLines)->Apply(Sizes);
 
 }  // namespace
 

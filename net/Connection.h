@@ -24,7 +24,7 @@ class IConnectionEvents {
 public:
     // The attempt to open ended: 0 when the connection is open, otherwise the error number.
     virtual void OnConnectionOpened(int error) = 0;
-    // Bytes received, one chunk of at most 256 per notification.
+    // Bytes received: what one read took (at most 64 KiB), one chunk per notification.
     virtual void OnConnectionData(const char* data, int length) = 0;
     // The other side closed the connection, or it failed.
     virtual void OnConnectionClosed(int error) = 0;

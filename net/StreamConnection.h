@@ -1,6 +1,6 @@
 // The part every connection shares, over the platform stream it is (the TCP socket, a
-// serial port; both CAsyncStream): received bytes go to the events in chunks of at most
-// 256, what is sent and the stream cannot take at once waits in a queue, and a close is
+// serial port; both CAsyncStream): received bytes go to the events as each read took them,
+// what is sent and the stream cannot take at once waits in a queue, and a close is
 // reported. A kind of connection adds how it opens and what its settings change.
 #pragma once
 
@@ -13,6 +13,8 @@
 template <typename Stream>
 class CStreamConnection : public Stream, public IConnection {
 public:
+    static constexpr int kReadSize = 64 * 1024;
+
     CStreamConnection(IEventLoop& loop, IConnectionEvents& events) : Stream(loop), m_events(events) {}
 
     int SendAll(const void* data, int length) override {
@@ -32,8 +34,11 @@ protected:
     IConnectionEvents& Events() const { return m_events; }
 
     void OnReceive(int /*errorCode*/) override {
-        // Every byte read is handed on by its count; a NUL among them is data like any other.
-        char buffer[256];
+        // One read takes what the kernel holds, up to kReadSize: a flood costs one system call
+        // per 64 KiB rather than per 256 bytes. Every byte read is handed on by its count; a
+        // NUL among them is data like any other. On the stack: a nested event loop inside the
+        // events may receive again.
+        char buffer[kReadSize];
         const int result = Stream::Receive(buffer, sizeof buffer);
         if (result > 0) m_events.OnConnectionData(buffer, result);
     }

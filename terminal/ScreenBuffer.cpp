@@ -8,6 +8,21 @@
 #include "platform/Cp932.h"
 #include "terminal/ControlBytes.h"
 
+namespace {
+
+// Appends bytes to a line. Runs between control bytes are mostly a few bytes long, for which
+// the inline push_back into the capacity kept from a dropped line is cheaper than the
+// library's append.
+void AppendBytes(std::string& line, const char* bytes, size_t count) {
+    if (count > 8) {
+        line.append(bytes, count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) line.push_back(bytes[i]);
+}
+
+}  // namespace
+
 CScreenBuffer::CScreenBuffer(int maxLines, int tabWidth) : m_nMaxLines(std::max(maxLines, 1)), m_nTabWidth(tabWidth) {}
 
 bool CScreenBuffer::HoldsNoData(const char* bytes, int length) {
@@ -125,7 +140,11 @@ void CScreenBuffer::Backspace() {
     // that held the byte changed.
     m_nWidest = std::max(m_nWidest, line.size());
     if (line[at] == '\t') m_bErasedTab = true;
-    line.erase(at, 1);
+    // The last byte, the common case, goes without the library's general erase.
+    if (at + 1 == line.size())
+        line.resize(at);
+    else
+        line.erase(at, 1);
     current.styles.Erase(at, 1);
     if (at < line.size()) m_damage.restShifted = true;
     Changed(at, at);
@@ -242,7 +261,7 @@ void CScreenBuffer::StoreInLine(CBufferLine& current, const char* bytes, size_t 
     if (i < count) {
         // At or past the end: the rest is appended in one step.
         const size_t appendedAt = line.size();
-        line.append(bytes + i, count - i);
+        AppendBytes(line, bytes + i, count - i);
         changedEnd = line.size();
         if constexpr (kStyled) current.styles.Set(appendedAt, changedEnd, changedEnd, m_style);
         m_nCurPos += static_cast<int>(count - i);

@@ -387,8 +387,7 @@ TEST_F(QtFrameWindowTest, FittedPaneShowsEachOfItsTextsWhole) {
 // The Qt loop's timers: a one-shot runs once, a repeating one until cancelled, also from
 // its own task; a cancelled one never runs.
 TEST(QtEventLoop, TimersRunOnceOrUntilCancelled) {
-    CQtPaintScheduler paints;
-    CQtEventLoop loop(paints);
+    CQtEventLoop loop;
     int once = 0;
     int ticks = 0;
     int cancelled = 0;

@@ -36,12 +36,14 @@ CRect CHeadlessWindow::GetClientRect() const {
 }
 
 void CHeadlessWindow::InvalidateRect(const CRect* rect, BOOL erase) {
+    if (!m_bRecording) return;
     std::string op = "Invalidate(" + (rect ? RectText(*rect) : std::string("all")) + ")";
     if (!erase) op += "noerase";
     Record(op);
 }
 
 void CHeadlessWindow::ScrollWindow(int dx, int dy) {
+    if (!m_bRecording) return;
     Record("Scroll(" + std::to_string(dx) + "," + std::to_string(dy) + ")");
 }
 
@@ -49,8 +51,9 @@ void CHeadlessWindow::SetScrollRange(int bar, int minPos, int maxPos, BOOL /*red
     const bool wasShown = IsBarShown(bar);
     m_barMax[bar] = std::max(maxPos, minPos);
     if (!IsBarShown(bar)) m_pos[bar] = 0;
-    Record(std::string("ScrollRange(") + BarName(bar) + "," + std::to_string(minPos) + "," +
-           std::to_string(maxPos) + ")");
+    if (m_bRecording)
+        Record(std::string("ScrollRange(") + BarName(bar) + "," + std::to_string(minPos) + "," +
+               std::to_string(maxPos) + ")");
     if (wasShown != IsBarShown(bar)) {
         const CRect client = GetClientRect();
         m_wnd.OnSize(SIZE_RESTORED, client.Width(), client.Height());
@@ -65,7 +68,7 @@ void CHeadlessWindow::GetScrollRange(int bar, int* minPos, int* maxPos) const {
 int CHeadlessWindow::SetScrollPos(int bar, int pos, BOOL /*redraw*/) {
     const int old = m_pos[bar];
     m_pos[bar] = pos;
-    Record(std::string("ScrollPos(") + BarName(bar) + "," + std::to_string(pos) + ")");
+    if (m_bRecording) Record(std::string("ScrollPos(") + BarName(bar) + "," + std::to_string(pos) + ")");
     return old;
 }
 

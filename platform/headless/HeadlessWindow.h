@@ -30,6 +30,9 @@ public:
     // The recorded operations since the last call, e.g. "Invalidate(0,16,24,32)",
     // "Invalidate(all)", "Scroll(0,-16)", "ScrollRange(V,0,120)", "ScrollPos(V,16)".
     std::vector<std::string> TakeOps();
+    // Off: repaint requests, scrolls and scroll-bar changes still change the window's state
+    // but are not recorded, so a benchmark measures the program rather than the recording.
+    void SetRecording(bool on) { m_bRecording = on; }
     const CHeadlessCaret& Caret() const { return m_caret; }
     bool HasCapture() const { return m_bCapture; }
     CPoint CompositionPoint() const { return m_composition; }
@@ -68,4 +71,5 @@ private:
     bool m_bFocus = false;
     CPoint m_composition;
     std::vector<std::string> m_ops;
+    bool m_bRecording = true;
 };

@@ -4,8 +4,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "platform/qt/QtPaintScheduler.h"
-
 namespace {
 
 // How long one wake-up may keep delivering received chunks before other events run.
@@ -13,7 +11,7 @@ constexpr qint64 kBurstBudgetNs = 4'000'000;
 
 }  // namespace
 
-CQtEventLoop::CQtEventLoop(CQtPaintScheduler& paints) : m_paints(paints) {}
+CQtEventLoop::CQtEventLoop() = default;
 
 CQtEventLoop::~CQtEventLoop() = default;
 
@@ -122,7 +120,6 @@ void CQtEventLoop::OnActivated(int fd, bool readable) {
         if (again == m_watches.end() || again->second.id != id || !again->second.reader) return;
         more = handler->OnSocketReady(true, false);
     }
-    m_paints.SetBusy(more);
     // A flood may keep the loop from ever blocking: the end of a burst is a pass too.
     RunIdleHandlers();
 }

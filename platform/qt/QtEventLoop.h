@@ -1,9 +1,9 @@
 // The event loop of the Qt backend: socket readiness through QSocketNotifier (level
 // triggered, as the socket notifications need), posted tasks as queued calls and timers as
 // precise QTimers.
-// While a socket keeps delivering full chunks, up to a small time budget of further
-// notifications is delivered at once, and repaints wait for the end of the burst (at
-// most one frame), so that a flood from the board is limited by reading, not drawing.
+// While a socket keeps delivering full reads, up to a small time budget of further
+// notifications is delivered at once; repaints come at most once per frame (the paint
+// scheduler), so that a flood from the board is limited by reading, not drawing.
 #pragma once
 
 #include <QElapsedTimer>
@@ -16,11 +16,9 @@
 
 #include "platform/EventLoop.h"
 
-class CQtPaintScheduler;
-
 class CQtEventLoop : public QObject, public IEventLoop {
 public:
-    explicit CQtEventLoop(CQtPaintScheduler& paints);
+    CQtEventLoop();
     ~CQtEventLoop() override;
 
     void WatchSocket(int fd, ISocketHandler* handler, bool read, bool write) override;
@@ -46,7 +44,6 @@ private:
     void OnTimer(int id);
     void RunIdleHandlers();
 
-    CQtPaintScheduler& m_paints;
     std::map<int, Watch> m_watches;
     unsigned long m_nextId = 1;
     std::map<int, std::function<void()>> m_idle;

@@ -13,16 +13,10 @@ void CQtPaintScheduler::Request(Client* client) {
     m_pending.insert(client);
     if (m_timer.isActive()) return;
     const qint64 elapsed = m_sinceFlush.elapsed();
-    m_timer.start(m_bBusy && elapsed < kFrameMs ? static_cast<int>(kFrameMs - elapsed) : 0);
+    m_timer.start(elapsed < kFrameMs ? static_cast<int>(kFrameMs - elapsed) : 0);
 }
 
 void CQtPaintScheduler::Forget(Client* client) { m_pending.erase(client); }
-
-void CQtPaintScheduler::SetBusy(bool busy) {
-    m_bBusy = busy;
-    // The burst is over: show its end now rather than at the next frame.
-    if (!busy && !m_pending.empty() && m_timer.isActive()) m_timer.start(0);
-}
 
 void CQtPaintScheduler::Flush() {
     std::set<Client*> pending;

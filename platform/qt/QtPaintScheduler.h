@@ -1,5 +1,6 @@
-// Coalesces repaint requests: while received data keeps arriving, windows are repainted
-// at most once per frame; otherwise at once. With KESTREL2_BENCH_NO_PAINT set the program's
+// Coalesces repaint requests: windows are repainted at most once per frame, at once when the
+// last repaint is a frame ago. A flood's chunks then cost one paint per frame, however many
+// reads it takes, and its last lines show within a frame. With KESTREL2_BENCH_NO_PAINT set the program's
 // own repaints are dropped: the benchmark's measure of reading and interpreting alone.
 #pragma once
 
@@ -22,15 +23,12 @@ public:
     CQtPaintScheduler();
     void Request(Client* client);
     void Forget(Client* client);
-    // True while a burst of received data is being read.
-    void SetBusy(bool busy);
 
 private:
     void Flush();
 
     const bool m_bDrawingOff;
     std::set<Client*> m_pending;
-    bool m_bBusy = false;
     QElapsedTimer m_sinceFlush;
     QTimer m_timer;
 };

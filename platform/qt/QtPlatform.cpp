@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 
-CQtPlatform::CQtPlatform() : m_loop(m_paints) {}
+CQtPlatform::CQtPlatform() = default;
 
 CQtPlatform::~CQtPlatform() = default;
 
