@@ -6,4 +6,6 @@
 
 struct CBufferLine {
     std::string text;  // the bytes as received, code page 932; never a NUL
+    // The line goes on from the line before, which reached the length limit without a line end.
+    bool continued = false;
 };

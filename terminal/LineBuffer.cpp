@@ -14,6 +14,7 @@ void CLineBuffer::AddEmpty() {
     CBufferLine& slot = m_slots[Slot(m_nCount)];
     slot = std::move(m_spare);
     slot.text.clear();
+    slot.continued = false;
     m_spare = CBufferLine();
     ++m_nCount;
 }

@@ -17,6 +17,11 @@
 
 class CScreenBuffer {
 public:
+    // A line holds at most this many bytes: the byte that would pass it starts a new line
+    // that continues it (the line limit then bounds the memory, and an edit costs at most
+    // this much). A double-byte character is not split.
+    static constexpr size_t kMaxLineBytes = 64 * 1024;
+
     explicit CScreenBuffer(int maxLines, int tabWidth = 4);
 
     void SetLineSink(ILineSink* sink) { m_pSink = sink; }
@@ -34,6 +39,8 @@ public:
     int TabWidth() const { return m_nTabWidth; }
     int LineCount() const { return m_lines.GetSize(); }
     const std::string& Line(int index) const { return m_lines.GetAt(index).text; }
+    // Whether the line goes on from the line before (that one reached kMaxLineBytes).
+    bool IsContinuation(int index) const { return m_lines.GetAt(index).continued; }
     // The line the cursor is on: the last line, or one past it while the buffer is empty.
     int CurLine() const { return m_nCurLine; }
     // Byte offset where the next byte is written; it can lie past the line's end.
@@ -55,7 +62,7 @@ public:
     // Orders two cells and limits them to the lines that exist; false when no line is left.
     bool OrderedRange(CPoint a, CPoint b, CPoint& start, CPoint& end) const;
     // The text between two cells (either first): the bytes from the earlier cell up to the
-    // later one, with CR LF between lines.
+    // later one, with CR LF between lines (none before a continuation).
     std::string Text(CPoint a, CPoint b) const;
 
 private:
@@ -69,8 +76,13 @@ private:
     // A run of stored bytes from bytes[at] up to the next control byte; returns its end.
     int StoreRun(const char* bytes, int at, int length);
 
-    // Writes bytes at the cursor: over the line's bytes, then past its end.
+    // Writes bytes at the cursor: over the line's bytes, then past its end, going on in a
+    // continuation line whenever the line is full.
     void Store(const char* bytes, size_t count);
+    // Stores what fits in the current line; returns the count stored.
+    size_t StoreInLine(const char* bytes, size_t count);
+    // Completes the full current line as a line feed does and starts its continuation.
+    void ContinueLine();
     // Replaces the byte at the cursor; returns the end of what it put there.
     size_t Overwrite(std::string& line, char byte);
     // Creates the current line in the empty buffer.
