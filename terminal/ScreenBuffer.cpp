@@ -270,11 +270,13 @@ void CScreenBuffer::MarkChangedCells(bool completed) {
     }
     // A completed line is repainted from column 0 and needs only a right edge, for which a
     // bound serves: each tab adds at most a tab width less one cell. The current line's
-    // edges are exact; the right one first, so the cache steps back to the left one.
+    // edges are exact; the left one first, so the cache moves forward over the bytes changed
+    // and stays at their end, where output usually goes on (stepping back across a tab
+    // would count the line from its start).
+    if (!completed) m_damage.minColumn = std::min(m_damage.minColumn, ClampToInt(Column(line, from)));
     const long long right = completed ? static_cast<long long>(to) + static_cast<long long>(m_nTabsInLine) * (m_nTabWidth - 1)
                                       : Column(line, to);
     m_damage.maxColumn = std::max(m_damage.maxColumn, ClampToInt(right + ErasedCells(line, to)));
-    if (!completed) m_damage.minColumn = std::min(m_damage.minColumn, ClampToInt(Column(line, from)));
     m_nChangedFrom = SIZE_MAX;
     m_nChangedTo = 0;
     m_nWidest = 0;
