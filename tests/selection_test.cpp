@@ -181,4 +181,40 @@ TEST_F(Paste, SeveralMegabytesArriveWhole) {
     EXPECT_EQ(received, big);
 }
 
+// A paste is sent whole or not at all: one larger than what may wait to be sent (64 MiB, less
+// what waits already) is refused before a byte leaves, and says so.
+TEST_F(Paste, TooLargeForWhatMayWaitIsRefusedAndSendsNothing) {
+    Connect();
+    const auto paste = [&](size_t bytes, char fill) {
+        t.platform.ClipboardText().SetSystemText(std::string(bytes, fill));
+        t.view->PasteText();
+    };
+    const auto refusal = [](size_t bytes, size_t room) {
+        return "貼り付けるテキストが大きすぎます (" + std::to_string(bytes) + " バイト、上限 " + std::to_string(room) +
+               " バイト)。\n何も送信していません。";
+    };
+    paste((64u << 20) + 1, 'x');
+    EXPECT_EQ(server.Read(1, 200), "");
+    EXPECT_EQ(t.view->InputLine(), "");
+    auto boxes = t.platform.Boxes().TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, refusal((64u << 20) + 1, 64u << 20));
+
+    paste(40u << 20, 'a');  // the peer reads nothing yet: most of it waits
+    const size_t room = t.view->Connection()->SendRoom();
+    ASSERT_LT(room, 64u << 20);
+    paste(room + 1, 'b');
+    boxes = t.platform.Boxes().TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, refusal(room + 1, room));
+    std::string received;
+    for (std::string more = "-"; !more.empty() || t.view->Connection()->PendingBytes() > 0;) {
+        Loop().Pump(0);
+        more = server.Read(1, 100);
+        received += more;
+    }
+    EXPECT_EQ(received.size(), 40u << 20);
+    EXPECT_EQ(received.find_first_not_of('a'), std::string::npos);
+}
+
 }  // namespace
