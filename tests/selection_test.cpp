@@ -170,15 +170,9 @@ TEST_F(Paste, SeveralMegabytesArriveWhole) {
     while (big.size() < (4u << 20)) big += "0123456789abcdef\r\n";
     t.platform.ClipboardText().SetSystemText(big);
     t.view->PasteText();
-    std::string received;
-    while (received.size() < big.size()) {
-        Loop().Pump(0);
-        std::string more = server.Read(1, 100);
-        if (more.empty() && t.view->Connection()->PendingBytes() == 0) break;
-        received += more;
-    }
+    const std::string received = Receive(big.size());
     EXPECT_EQ(received.size(), big.size());
-    EXPECT_EQ(received, big);
+    EXPECT_TRUE(received == big);
 }
 
 // A paste is sent whole or not at all: one larger than what may wait to be sent (64 MiB, less
@@ -207,12 +201,7 @@ TEST_F(Paste, TooLargeForWhatMayWaitIsRefusedAndSendsNothing) {
     boxes = t.platform.Boxes().TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, refusal(room + 1, room));
-    std::string received;
-    for (std::string more = "-"; !more.empty() || t.view->Connection()->PendingBytes() > 0;) {
-        Loop().Pump(0);
-        more = server.Read(1, 100);
-        received += more;
-    }
+    const std::string received = Receive((40u << 20) + 1);
     EXPECT_EQ(received.size(), 40u << 20);
     EXPECT_EQ(received.find_first_not_of('a'), std::string::npos);
 }
