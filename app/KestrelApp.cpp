@@ -8,6 +8,7 @@
 #include "app/SetBrdNoDlg.h"
 #include "dialogs/SetIPAdrDlg.h"
 #include "frame/MainFrame.h"
+#include "platform/Cp932.h"
 #include "platform/Format.h"
 #include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
@@ -59,6 +60,7 @@ void CKestrelApp::RequestEnd() {
 }
 
 void CKestrelApp::OnDisplayLost() {
+    m_bDisplayLost = true;
     if (m_pView) {
         // The windows cannot be closed any more: their last state is what is kept.
         if (m_pMainFrame) m_pMainFrame->OnLogStop();
@@ -83,6 +85,7 @@ bool CKestrelApp::LoadEnglishResources() {
 BOOL CKestrelApp::LoadSettings() {
     ReadSystemValues();
     if (m_nLang == 1) LoadEnglishResources();
+    SetAsideDamagedSettings();
 
     if (m_nBoardCount == 0) {
         if (ClaimInstanceSlot(-1) != 0) return FALSE;
@@ -158,6 +161,11 @@ void CKestrelApp::ReleaseInstanceSlot() {
 
 int CKestrelApp::MessageBox(const std::string& text, UINT type) const {
     return Platform().MessageBoxes().MessageBox(text, "Kestrel2", type);
+}
+
+void CKestrelApp::Report(const std::string& text, UINT type) const {
+    std::fprintf(stderr, "Kestrel2: %s\n", Utf8FromCp932(text).c_str());
+    if (!m_bDisplayLost) MessageBox(text, type);
 }
 
 void CKestrelApp::OnAppAbout() {

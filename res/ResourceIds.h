@@ -113,3 +113,4 @@ constexpr unsigned IDS_NO_FREE_SLOT = 296;
 constexpr unsigned IDS_SLOT_TABLE_ERROR = 297;
 constexpr unsigned IDS_PASTE_TOO_LARGE = 298;
 constexpr unsigned IDS_HISTORY_SHORTENED = 299;
+constexpr unsigned IDS_SETTINGS_READ_ONLY = 300;
