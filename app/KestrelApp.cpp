@@ -138,15 +138,20 @@ int CKestrelApp::ClaimInstanceSlot(int board) {
     char name[32];
     std::snprintf(name, sizeof name, "%s%d", "Kestrel Object", board);
     m_strSlotTableName = name;
+    const CSlotTable& table = m_services.slotTable;
     const int slot = m_services.slotTable.Claim(m_strSlotTableName);
     if (slot < 0) {
-        const std::string& problem = m_services.slotTable.FolderProblem();
-        if (!problem.empty()) {
-            // Unlike a full table, a machine without a usable folder is an error to repair.
+        // Whatever kept the instance from starting is said, never a silent end.
+        if (const std::string& problem = table.FolderProblem(); !problem.empty()) {
             std::fprintf(stderr, "Kestrel2: no folder can hold the instance slot tables (%s)\n", problem.c_str());
             MessageBox(FormatText(Resources().LoadString(IDS_NO_SLOT_FOLDER), {problem}), MB_ICONERROR | MB_OK);
-            m_nExitCode = 1;
+        } else if (table.IsFull()) {
+            Report(FormatText(Resources().LoadString(IDS_NO_FREE_SLOT), {CSlotTable::kSlots}), MB_ICONWARNING | MB_OK);
+        } else {
+            Report(FormatText(Resources().LoadString(IDS_SLOT_TABLE_ERROR), {Cp932FromUtf8(table.TableProblem())}),
+                   MB_ICONERROR | MB_OK);
         }
+        m_nExitCode = 1;
         return -1;
     }
     m_nSlot = slot;

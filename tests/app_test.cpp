@@ -406,15 +406,15 @@ TEST_F(StartUpTest, ProgramRunsWithEveryExtremeStoredAtOnce) {
     EXPECT_EQ(Dword("X000N00", "SX"), kMaxWindowPosition);
 }
 
-// No folder can hold the slot tables: unlike a full table, an error the user must repair.
+// No folder can hold the slot tables: an error the user must repair.
 TEST_F(StartUpTest, UnusableSlotFolderIsReportedAndEndsWithAnError) {
-    const std::string temp = f->dir.Path() + "/tmp";
-    const std::string mine = temp + "/kestrel2-" + std::to_string(::geteuid());
+    const std::string state = f->dir.Path() + "/state";
+    const std::string mine = state + "/kestrel2";
     std::filesystem::create_directories(mine);
     ::chmod(mine.c_str(), 0755);
     const auto slots = [&] {
         const CScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
-        const CScopedEnv tmp("TMPDIR", temp);
+        const CScopedEnv stateHome("XDG_STATE_HOME", state);
         return std::make_unique<CSlotTable>();
     }();
     CKestrelApp app(CAppServices{f->platform, f->resources, f->registry, *slots, f->board, nullptr});
@@ -428,7 +428,8 @@ TEST_F(StartUpTest, UnusableSlotFolderIsReportedAndEndsWithAnError) {
     EXPECT_TRUE(Dialogs().Opened().empty());  // no first-run prompt either
 }
 
-// Real processes: the children run the start-up and the end of the program at once.
+// Real processes: the children run the start-up and the end of the program at once. The
+// seventeenth says why it does not start and ends with an error status.
 TEST_F(StartUpTest, SixteenInstancesGetDistinctSlotsTheSeventeenthEndsAndAllKeysSurviveTheirExit) {
     Device(2, 1);
     int go[2];
@@ -444,7 +445,14 @@ TEST_F(StartUpTest, SixteenInstancesGetDistinctSlotsTheSeventeenthEndsAndAllKeys
             CRegistry registry(f->dir.Path() + "/machine.reg", f->dir.Path() + "/user.reg");
             CSlotTable slots(f->dir.Path() + "/slots");
             CKestrelApp app(CAppServices{local.platform, local.resources, registry, slots, local.board, nullptr});
-            if (!app.LoadSettings()) _exit(local.platform.Boxes().Boxes().empty() ? 17 : 4);
+            if (!app.LoadSettings()) {
+                const auto& boxes = local.platform.Boxes().Boxes();
+                _exit(boxes.size() == 1 && app.ExitInstance() == 1 &&
+                              boxes[0].text == "この接続先のインスタンスが既に 16 個 (上限) 動いています。"
+                                               "どれかを終了してから起動してください。"
+                          ? 17
+                          : 4);
+            }
             ::usleep(300000);  // all hold their slots at the same time
             app.m_settings.m_nFontSize = 20 + app.m_nSlot;
             app.ExitInstance();
