@@ -88,15 +88,7 @@ void BM_PaintSelected(benchmark::State& state) {
     TerminalFixture t(options);
     Feed(t, tabs ? std::string(bytes, '\t') : Output(kEndless, bytes));
     t.view->SetSelection(CPoint{0, 0}, CPoint{1, t.view->Buffer().CurLine()});
-    const CRect client = t.view->GetClientRect();
-    long long calls = 0;
-    for (auto _ : state) {
-        CCountingDC dc(client);
-        t.view->OnEraseBkgnd(dc);
-        t.view->OnPaint(dc);
-        calls += dc.Calls();
-    }
-    state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+    MeasurePaints(state, *t.view);
     state.SetLabel(tabs ? "tabs" : "text");
 }
 

@@ -23,15 +23,7 @@ void BM_Paint(benchmark::State& state) {
     t.Window().TakeOps();
     const int selected = static_cast<int>(state.range(0));
     t.view->SetSelection(CPoint{0, kLines - selected}, CPoint{0, kLines});
-    const CRect client = t.view->GetClientRect();
-    long long calls = 0;
-    for (auto _ : state) {
-        CCountingDC dc(client);
-        t.view->OnEraseBkgnd(dc);
-        t.view->OnPaint(dc);
-        calls += dc.Calls();
-    }
-    state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+    MeasurePaints(state, *t.view);
 }
 
 BENCHMARK(BM_Paint)->Arg(0)->Arg(kLines)->Unit(benchmark::kMicrosecond);
