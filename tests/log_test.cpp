@@ -288,6 +288,8 @@ TEST_F(LogTest, FullDiskStopsLoggingKeepsWhatWasWrittenAndSaysSoOnce) {
     const std::string kept = Content();
     EXPECT_GE(kept.size(), 8192u);
     EXPECT_EQ(kept, sent.substr(0, kept.size()));
+    std::printf("[reliability] full disk (16 KiB file system): %zu bytes of lines sent, %zu kept, then logging off\n",
+                sent.size(), kept.size());
     ::umount2(folder.c_str(), MNT_DETACH);
 }
 
