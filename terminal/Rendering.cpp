@@ -74,7 +74,7 @@ void CKestrelView::PaintSelection(CDC& dc, int first, int last, long long firstC
 
 void CKestrelView::PaintContinuationMarks(CDC& dc, int first, int last) {
     const int h = m_tm.tmHeight;
-    const int width = std::max(m_tm.tmAveCharWidth / 4, 1);
+    const int width = std::max(m_tm.tmAveCharWidth / 4, 2);
     for (int i = first; i <= last; ++i)
         if (m_buffer.IsContinuation(i)) dc.FillSolidRect(CRect{0, h * i, width, h * (i + 1)}, m_settings.m_crText);
 }

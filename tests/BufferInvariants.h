@@ -1,6 +1,7 @@
 // The screen buffer's invariants, checked by the reliability tests and the fuzz target:
 // at most BFYSZ lines, the current line the last one (one past it while empty), no NUL
-// stored, a held byte only a lead byte. Empty when they hold.
+// stored, no line longer than the length limit, a held byte only a lead byte. Empty when they
+// hold.
 #pragma once
 
 #include <string>
@@ -14,8 +15,10 @@ inline std::string BrokenInvariant(const CScreenBuffer& buffer) {
     if (buffer.CurLine() != (buffer.IsEmpty() ? size : size - 1))
         return "current line " + std::to_string(buffer.CurLine()) + " of " + std::to_string(size);
     if (buffer.CurPos() < 0) return "cursor " + std::to_string(buffer.CurPos());
-    for (int i = 0; i < size; ++i)
+    for (int i = 0; i < size; ++i) {
         if (buffer.Line(i).find('\0') != std::string::npos) return "NUL in line " + std::to_string(i);
+        if (buffer.Line(i).size() > CScreenBuffer::kMaxLineBytes) return "line " + std::to_string(i) + " too long";
+    }
     const auto held = static_cast<unsigned char>(buffer.HeldLead());
     if (held != 0 && !IsLeadByte(held)) return "held byte is no lead byte";
     return {};
