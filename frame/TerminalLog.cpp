@@ -105,7 +105,7 @@ void CMainFrame::OnLogStop() {
         const std::string& line = buffer.Line(buffer.CurLine());
         std::fwrite(line.data(), 1, line.size(), m_pLogFile);
     }
-    // A failure of this last write is past saying: the file is closed either way.
+    // Stopping closes the file whether or not this last write succeeds.
     std::fclose(m_pLogFile);
     m_pLogFile = nullptr;
     m_bLogging = 0;
