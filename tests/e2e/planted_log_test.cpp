@@ -45,7 +45,7 @@ TEST_P(PlantedLog, IsRefusedInABoxAndTheProgramGoesOn) {
     ASSERT_TRUE(desktop.Key("Return"));
     ASSERT_TRUE(Activate(*window));
     ASSERT_TRUE(desktop.Type("x"));
-    EXPECT_EQ(board.Read(1), "x");
+    EXPECT_EQ(board.Read(1, static_cast<int>(kPatience.count())), "x");
 
     ASSERT_TRUE(program.Signal(SIGTERM));
     EXPECT_EQ(ExitStatus(), "exit 0");
