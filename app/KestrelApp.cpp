@@ -8,6 +8,7 @@
 #include "app/SetBrdNoDlg.h"
 #include "dialogs/SetIPAdrDlg.h"
 #include "frame/MainFrame.h"
+#include "platform/Cp932.h"
 #include "platform/Format.h"
 #include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
@@ -59,6 +60,7 @@ void CKestrelApp::RequestEnd() {
 }
 
 void CKestrelApp::OnDisplayLost() {
+    m_bDisplayLost = true;
     if (m_pView) {
         // The windows cannot be closed any more: their last state is what is kept.
         if (m_pMainFrame) m_pMainFrame->OnLogStop();
@@ -83,6 +85,7 @@ bool CKestrelApp::LoadEnglishResources() {
 BOOL CKestrelApp::LoadSettings() {
     ReadSystemValues();
     if (m_nLang == 1) LoadEnglishResources();
+    SetAsideDamagedSettings();
 
     if (m_nBoardCount == 0) {
         if (ClaimInstanceSlot(-1) != 0) return FALSE;
@@ -135,15 +138,20 @@ int CKestrelApp::ClaimInstanceSlot(int board) {
     char name[32];
     std::snprintf(name, sizeof name, "%s%d", "Kestrel Object", board);
     m_strSlotTableName = name;
+    const CSlotTable& table = m_services.slotTable;
     const int slot = m_services.slotTable.Claim(m_strSlotTableName);
     if (slot < 0) {
-        const std::string& problem = m_services.slotTable.FolderProblem();
-        if (!problem.empty()) {
-            // Unlike a full table, a machine without a usable folder is an error to repair.
+        // Whatever kept the instance from starting is said, never a silent end.
+        if (const std::string& problem = table.FolderProblem(); !problem.empty()) {
             std::fprintf(stderr, "Kestrel2: no folder can hold the instance slot tables (%s)\n", problem.c_str());
             MessageBox(FormatText(Resources().LoadString(IDS_NO_SLOT_FOLDER), {problem}), MB_ICONERROR | MB_OK);
-            m_nExitCode = 1;
+        } else if (table.IsFull()) {
+            Report(FormatText(Resources().LoadString(IDS_NO_FREE_SLOT), {CSlotTable::kSlots}), MB_ICONWARNING | MB_OK);
+        } else {
+            Report(FormatText(Resources().LoadString(IDS_SLOT_TABLE_ERROR), {Cp932FromUtf8(table.TableProblem())}),
+                   MB_ICONERROR | MB_OK);
         }
+        m_nExitCode = 1;
         return -1;
     }
     m_nSlot = slot;
@@ -158,6 +166,11 @@ void CKestrelApp::ReleaseInstanceSlot() {
 
 int CKestrelApp::MessageBox(const std::string& text, UINT type) const {
     return Platform().MessageBoxes().MessageBox(text, "Kestrel2", type);
+}
+
+void CKestrelApp::Report(const std::string& text, UINT type) const {
+    std::fprintf(stderr, "Kestrel2: %s\n", Utf8FromCp932(text).c_str());
+    if (!m_bDisplayLost) MessageBox(text, type);
 }
 
 void CKestrelApp::OnAppAbout() {

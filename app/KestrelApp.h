@@ -50,13 +50,20 @@ public:
     void ReleaseInstanceSlot();
     void ReadSystemValues();
     void ReadInstanceValues();
+    // Writes the instance key; says once why when it could not be stored.
     void SaveSettings();
+    // A user settings file that is not text is moved aside at start-up, and the user told
+    // where it is.
+    void SetAsideDamagedSettings();
     // The English resources become the source of every later resource; false when the
     // library is missing (the Japanese ones stay, silently).
     bool LoadEnglishResources();
     void OnAppAbout();
     // A message box with the program's caption.
     int MessageBox(const std::string& text, UINT type) const;
+    // A problem outside the windows (settings store, slot table): said on standard error, and
+    // in a box while there is a display to show one.
+    void Report(const std::string& text, UINT type) const;
 
     IPlatform& Platform() const { return m_services.platform; }
     CResources& Resources() const { return m_services.resources; }
@@ -89,6 +96,7 @@ private:
     CAppServices m_services;
     bool m_bEnglishLoaded = false;
     bool m_bEndRequested = false;
+    bool m_bDisplayLost = false;
     int m_nExitCode = 0;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CKestrelView> m_pView;

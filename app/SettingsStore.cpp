@@ -1,9 +1,13 @@
 // Reading the system keys and the instance key into the settings record, and writing
 // the instance key back at exit.
+#include <cstring>
 #include <vector>
 
 #include "app/KestrelApp.h"
 #include "app/SettingsTable.h"
+#include "platform/Cp932.h"
+#include "platform/Format.h"
+#include "res/ResourceIds.h"
 
 namespace {
 
@@ -52,5 +56,22 @@ void CKestrelApp::SaveSettings() {
     // One locked replacement of the file for all values; should that fail, each value
     // is tried on its own, so that one value that cannot be stored loses only itself.
     if (reg.SetValues(m_hRootKey, key, values)) return;
-    for (const RegValue& value : values) reg.SetValues(m_hRootKey, key, {value});
+    int error = reg.LastWriteError();
+    // A file the user made read-only is left alone, value by value too.
+    if (error != CRegistry::kReadOnly) {
+        error = 0;
+        for (const RegValue& value : values)
+            if (!reg.SetValues(m_hRootKey, key, {value}) && error == 0) error = reg.LastWriteError();
+        if (error == 0) return;
+    }
+    const std::string reason = error == CRegistry::kReadOnly ? Resources().LoadString(IDS_SETTINGS_READ_ONLY)
+                                                              : Cp932FromUtf8(std::strerror(error));
+    Report(FormatText(Resources().LoadString(IDS_SETTINGS_NOT_SAVED), {Cp932FromUtf8(reg.UserFile()), reason}),
+           MB_ICONWARNING | MB_OK);
+}
+
+void CKestrelApp::SetAsideDamagedSettings() {
+    const std::string copy = m_services.registry.SetAsideDamagedUserFile();
+    if (!copy.empty())
+        Report(FormatText(Resources().LoadString(IDS_SETTINGS_SET_ASIDE), {Cp932FromUtf8(copy)}), MB_ICONWARNING | MB_OK);
 }

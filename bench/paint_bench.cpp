@@ -6,28 +6,10 @@
 
 #include <string>
 
+#include "CountingDC.h"
 #include "TerminalFixture.h"
 
 namespace {
-
-// Counts the text drawn and does nothing else, so the figure is the view's own cost.
-class CCountingDC : public CDC {
-public:
-    explicit CCountingDC(const CRect& clip) : m_clip(clip) {}
-    CRect GetClipBox() const override { return m_clip; }
-    void SetWindowOrg(CPoint) override {}
-    void FillSolidRect(const CRect&, COLORREF) override {}
-    COLORREF SetBkColor(COLORREF colour) override { return colour; }
-    COLORREF SetTextColor(COLORREF colour) override { return colour; }
-    const IFont* SelectFont(const IFont* font) override { return font; }
-    void SetTextAttributes(unsigned) override {}
-    void TextOutCells(int, int, const char*, int, int, int, int) override { ++m_nCalls; }
-    long long Calls() const { return m_nCalls; }
-
-private:
-    CRect m_clip;
-    long long m_nCalls = 0;
-};
 
 constexpr int kLines = 100000;
 
@@ -41,15 +23,7 @@ void BM_Paint(benchmark::State& state) {
     t.Window().TakeOps();
     const int selected = static_cast<int>(state.range(0));
     t.view->SetSelection(CPoint{0, kLines - selected}, CPoint{0, kLines});
-    const CRect client = t.view->GetClientRect();
-    long long calls = 0;
-    for (auto _ : state) {
-        CCountingDC dc(client);
-        t.view->OnEraseBkgnd(dc);
-        t.view->OnPaint(dc);
-        calls += dc.Calls();
-    }
-    state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+    MeasurePaints(state, *t.view);
 }
 
 BENCHMARK(BM_Paint)->Arg(0)->Arg(kLines)->Unit(benchmark::kMicrosecond);

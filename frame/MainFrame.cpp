@@ -22,9 +22,7 @@ constexpr int kStatusPane = 1;
 CMainFrame::CMainFrame(CKestrelApp& app) : m_app(app) {
     // A completed line reaches the log file before the program next waits for input, so
     // that no line on screen is lost if the program is killed.
-    m_nIdleHandler = app.Platform().EventLoop().AddIdleHandler([this] {
-        if (m_pLogFile) std::fflush(m_pLogFile);
-    });
+    m_nIdleHandler = app.Platform().EventLoop().AddIdleHandler([this] { FlushLog(); });
 }
 
 CMainFrame::~CMainFrame() {

@@ -59,6 +59,8 @@ public:
     void WriteLogBytes(const char* bytes, int length);
     // Switches the view's log between plain text and raw bytes while no log is open.
     void ToggleLogRaw(CKestrelView& view);
+    // Hands what was written to the file; called at the end of every event-loop pass.
+    void FlushLog();
     // The log file's path: the folder (the working folder when it did not fit in
     // m_szLogFolder) and "Kestrel2(INSTANCEKEY).log".
     std::string LogFilePath() const;
@@ -76,8 +78,11 @@ private:
     // Pane 1 and pane 2 are wide enough for every text they show.
     void FitStatusPane();
     void FitLogPane();
-    // Opens the log file in the mode, or says in a box why it cannot.
-    FILE* OpenLogFile(const char* mode);
+    // Opens the log file for appending (emptied when `truncate`), or says in a box why it
+    // cannot: a name that is not this user's own regular file is refused, never followed.
+    FILE* OpenLogFile(bool truncate);
+    // A write or flush failed (errno `error`): logging stops, and a box says so once.
+    void OnLogWriteFailed(int error);
     void OnDownload();
 
     CKestrelApp& m_app;

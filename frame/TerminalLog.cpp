@@ -8,6 +8,7 @@
 #include "frame/MainFrame.h"
 #include "platform/Cp932.h"
 #include "platform/Format.h"
+#include "platform/OwnFile.h"
 #include "platform/Shell.h"
 #include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
@@ -19,10 +20,13 @@ constexpr int kLogPane = 2;
 const char* const kLogPaneTexts[] = {" -----", "Logging ..."};
 constexpr size_t kMaxPath = 255;
 
-// Opens the log in append or truncate mode, close-on-exec ("e") so that the programs this
-// one starts do not hold it open. The name is code page 932; the file system takes UTF-8.
-FILE* OpenLog(const std::string& path, const char* mode) {
-    return std::fopen(Utf8FromCp932(path).c_str(), (std::string(mode) + "e").c_str());
+// Why a planted name was refused.
+unsigned RefusalText(COwnFile::Problem problem) {
+    switch (problem) {
+    case COwnFile::Problem::NotRegular: return IDS_LOG_NOT_REGULAR;
+    case COwnFile::Problem::NotOwned: return IDS_LOG_NOT_OWNED;
+    default: return IDS_LOG_LINKED;
+    }
 }
 
 }  // namespace
@@ -35,17 +39,19 @@ std::string CMainFrame::LogFilePath() const {
     return folder + "/" + name;
 }
 
-FILE* CMainFrame::OpenLogFile(const char* mode) {
+FILE* CMainFrame::OpenLogFile(bool truncate) {
     const std::string path = LogFilePath();
     std::string reason;
-    FILE* file = nullptr;
+    COwnFile log;
     // Paths are kept to 255 characters in all, as the log folder is.
     if (m_szLogFolder[0] == '\0' || path.size() > kMaxPath)
         reason = LoadString(IDS_PATH_TOO_LONG);
-    else if (!(file = OpenLog(path, mode)))
-        reason = Cp932FromUtf8(std::strerror(errno));
-    if (!file) m_app.MessageBox(FormatText(LoadString(IDS_LOG_OPEN_ERROR), {path, reason}), MB_ICONERROR | MB_OK);
-    return file;
+    else if (log = OpenOwnFile(path, truncate); log.problem == COwnFile::Problem::System)
+        reason = Cp932FromUtf8(std::strerror(log.error));
+    else if (log.problem != COwnFile::Problem::None)
+        reason = LoadString(RefusalText(log.problem));
+    if (!log.file) m_app.MessageBox(FormatText(LoadString(IDS_LOG_OPEN_ERROR), {path, reason}), MB_ICONERROR | MB_OK);
+    return log.file;
 }
 
 void CMainFrame::SetLogPane(bool logging) {
@@ -70,13 +76,34 @@ void CMainFrame::ToggleLogRaw(CKestrelView& view) {
 void CMainFrame::WriteLogLine(const std::string& line) {
     if (!m_pLogFile) return;
     // The file's line end is CR LF whatever the platform's text mode does.
-    std::fwrite(line.data(), 1, line.size(), m_pLogFile);
-    std::fwrite("\r\n", 1, 2, m_pLogFile);
+    if (std::fwrite(line.data(), 1, line.size(), m_pLogFile) != line.size() ||
+        std::fwrite("\r\n", 1, 2, m_pLogFile) != 2)
+        OnLogWriteFailed(errno);
+}
+
+void CMainFrame::FlushLog() {
+    if (m_pLogFile && std::fflush(m_pLogFile) != 0) OnLogWriteFailed(errno);
+}
+
+void CMainFrame::OnLogWriteFailed(int error) {
+    // A full disk or a failing device: the file keeps what reached it, and the pane no longer
+    // claims a log that is not being written. Said once, as logging is off from here on.
+    std::fclose(m_pLogFile);
+    m_pLogFile = nullptr;
+    m_bLogging = 0;
+    SetLogPane(false);
+    // The box waits for the write under way (inside the buffer's output) to return.
+    const std::string text =
+        FormatText(LoadString(IDS_LOG_WRITE_ERROR), {LogFilePath(), Cp932FromUtf8(std::strerror(error))});
+    std::weak_ptr<int> alive = m_alive;
+    m_app.Platform().EventLoop().Post([this, alive, text] {
+        if (!alive.expired()) m_app.MessageBox(text, MB_ICONERROR | MB_OK);
+    });
 }
 
 void CMainFrame::OnLogStart() {
     if (!GetActiveView() || m_bLogging == 1) return;
-    m_pLogFile = OpenLogFile("ab");
+    m_pLogFile = OpenLogFile(false);
     m_bLogging = m_pLogFile ? 1 : 0;
     if (m_pLogFile) SetLogPane(true);
 }
@@ -89,6 +116,7 @@ void CMainFrame::OnLogStop() {
         const std::string& line = buffer.Line(buffer.CurLine());
         std::fwrite(line.data(), 1, line.size(), m_pLogFile);
     }
+    // Stopping closes the file whether or not this last write succeeds.
     std::fclose(m_pLogFile);
     m_pLogFile = nullptr;
     m_bLogging = 0;
@@ -101,7 +129,7 @@ void CMainFrame::OnLogClear() {
         std::fclose(m_pLogFile);
         m_pLogFile = nullptr;
     }
-    m_pLogFile = OpenLogFile("wb");
+    m_pLogFile = OpenLogFile(true);
     if (!m_pLogFile) {
         m_bLogging = 0;
         SetLogPane(false);

@@ -21,6 +21,7 @@ int CKestrelView::ConnectTarget() {
     }
     m_pSocket = MakeConnection(m_platform.EventLoop(), *this, m_settings);
     if (const unsigned message = m_pSocket->Open(m_settings); message != 0) {
+        SendConnectStatus(ConnectStatus::Disconnected);
         MessageBox(FormatString(message, m_pSocket->GetLastError()), MB_ICONERROR | MB_OK);
         return 0;
     }
@@ -38,9 +39,10 @@ void CKestrelView::CloseSocket() {
 void CKestrelView::OnConnectionOpened(int error) {
     if (error != 0) {
         m_bConnected = 0;
-        MessageBox(FormatString(IDS_CONNECT_ERROR, error), MB_ICONWARNING | MB_OK);
+        // The pane tells the truth before the box opens (its nested loop can last long).
         SendConnectStatus(ConnectStatus::Disconnected);
         HideCaret();
+        MessageBox(FormatString(IDS_CONNECT_ERROR, error), MB_ICONWARNING | MB_OK);
         return;
     }
     SendConnectStatus(ConnectStatus::Connected);

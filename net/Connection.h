@@ -55,6 +55,8 @@ public:
     // room. Returns length, or -1 with GetLastError() on a send error (or when too much waits).
     virtual int SendAll(const void* data, int length) = 0;
     virtual size_t PendingBytes() const = 0;
+    // How many more bytes SendAll takes now, however few the stream takes at once.
+    virtual size_t SendRoom() const = 0;
     // After Close no event of this connection is delivered any more.
     virtual void Close() = 0;
     virtual int GetLastError() const = 0;

@@ -23,3 +23,12 @@ int CSockClient::ApplySettings(const CSettingsRecord& settings) {
     if (SetKeepAliveVals(values) != 0) return GetLastError();
     return 0;
 }
+
+void CSockClient::OnConnect(int errorCode) {
+    if (errorCode == WSAECONNRESET) {
+        Events().OnConnectionOpened(0);
+        Events().OnConnectionClosed(errorCode);
+        return;
+    }
+    Events().OnConnectionOpened(errorCode);
+}

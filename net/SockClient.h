@@ -18,5 +18,7 @@ public:
     int ApplySettings(const CSettingsRecord& settings) override;
 
 protected:
-    void OnConnect(int errorCode) override { Events().OnConnectionOpened(errorCode); }
+    // A board that accepted and reset at once (10054 before the connect's result was seen) was
+    // reached and lost: it is reported as such, with the reconnect prompt, not as a failed connect.
+    void OnConnect(int errorCode) override;
 };

@@ -27,6 +27,7 @@ public:
         return -1;
     }
     size_t PendingBytes() const override { return m_queue.Size(); }
+    size_t SendRoom() const override { return CSendQueue::kMaxPending - m_queue.Size(); }
     void Close() override { Stream::Close(); }
     int GetLastError() const override { return Stream::GetLastError(); }
 

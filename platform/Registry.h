@@ -23,7 +23,12 @@
 // (hex:, hex(N):, -) are kept too and read as the wrong type. A user file that is not text
 // at all (holds NUL bytes or lacks the first line) is ignored for reading and, at the next
 // write, kept under registry.reg.damaged-YYYYMMDD-HHMMSS while a fresh file takes its place.
-// Whatever is ignored leaves the caller with its defaults.
+// Whatever is ignored leaves the caller with its defaults. SetAsideDamagedUserFile does the
+// same at start-up, so that the user can be told where the copy is.
+//
+// A user file that is a symbolic link is written where the link leads (its lock, temporary
+// and damaged copies beside that file), so the link stays. A user file that its owner made
+// read-only is left as it is: writes fail with kReadOnly.
 //
 // Writers lock registry.reg.lock beside the user file, re-read the file, change only their
 // values and replace the file by renaming a synced temporary file over it, so instances that
@@ -84,13 +89,23 @@ public:
     bool SetString(HKEY_ROOT root, const std::string& path, const std::string& name, const std::string& value);
     // Writes all values of one key with a single lock and replace; all or nothing.
     bool SetValues(HKEY_ROOT root, const std::string& path, const std::vector<RegValue>& values);
+    // Why the last write stored nothing: 0 when it did, kReadOnly when the owner made the user
+    // file read-only, otherwise an errno value.
+    static constexpr int kReadOnly = -1;
+    int LastWriteError() const { return m_nWriteError; }
+    // Moves a user file that is not text aside (registry.reg.damaged-YYYYMMDD-HHMMSS) and
+    // returns the copy's path; empty when the file is text, missing, read-only or cannot be moved.
+    std::string SetAsideDamagedUserFile();
 
     // Re-reads both files.
     void Reload();
 
 private:
+    bool WriteValues(HKEY_ROOT root, const std::string& path, const std::vector<RegValue>& values);
+
     std::string m_machineFile;
     std::string m_userFile;
     std::unique_ptr<regfile::ValueView> m_machine;
     std::unique_ptr<regfile::ValueView> m_user;
+    int m_nWriteError = 0;
 };

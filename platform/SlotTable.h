@@ -15,12 +15,18 @@ public:
     CSlotTable();
     // Folder where tables live.
     explicit CSlotTable(std::string directory);
-    // $XDG_RUNTIME_DIR/kestrel2, else kestrel2-<uid> under $TMPDIR or /tmp; created with mode
-    // 0700. A folder that is not ours or open to group or others is refused. Empty when no
-    // folder is usable; `problem` then says why each was refused.
+    // $XDG_RUNTIME_DIR/kestrel2, else kestrel2 in the user's state folder ($XDG_STATE_HOME,
+    // else ~/.local/state), never a name in a shared temporary folder that another user could
+    // take first; created with mode 0700 (missing parents too). A folder that is not ours or
+    // open to group or others is refused. Empty when no folder is usable; `problem` then says
+    // why each was refused.
     static std::string DefaultDirectory(std::string* problem = nullptr);
     // Why this user's folder could not be used (every claim then fails); empty when it can.
     const std::string& FolderProblem() const { return m_problem; }
+    // Why the last claim failed: every slot was taken, or the table could not be used (then
+    // TableProblem says why).
+    bool IsFull() const { return m_bFull; }
+    const std::string& TableProblem() const { return m_tableProblem; }
 
     // Opens or creates the table of that name and claims its lowest free slot: 0..15, or -1
     // if all are taken, the name is unsafe (empty, holds "/" or "."), this object already holds
@@ -41,6 +47,8 @@ private:
 
     std::string m_directory;
     std::string m_problem;
+    std::string m_tableProblem;
+    bool m_bFull = false;
     int m_fd = -1;
     int m_slot = -1;
 };

@@ -106,3 +106,15 @@ constexpr unsigned IDS_SERIAL_OWNER_ONLY = 164;
 constexpr unsigned IDS_SERIAL_NOT_SERIAL = 165;
 constexpr unsigned IDS_SERIAL_SETTINGS_REFUSED = 166;
 constexpr unsigned IDS_SERIAL_OPEN_ERROR = 167;
+// Planted files, huge inputs and failing disks.
+constexpr unsigned IDS_LOG_NOT_REGULAR = 290;
+constexpr unsigned IDS_LOG_NOT_OWNED = 291;
+constexpr unsigned IDS_LOG_LINKED = 292;
+constexpr unsigned IDS_LOG_WRITE_ERROR = 293;
+constexpr unsigned IDS_SETTINGS_NOT_SAVED = 294;
+constexpr unsigned IDS_SETTINGS_SET_ASIDE = 295;
+constexpr unsigned IDS_NO_FREE_SLOT = 296;
+constexpr unsigned IDS_SLOT_TABLE_ERROR = 297;
+constexpr unsigned IDS_PASTE_TOO_LARGE = 298;
+constexpr unsigned IDS_HISTORY_SHORTENED = 299;
+constexpr unsigned IDS_SETTINGS_READ_ONLY = 300;

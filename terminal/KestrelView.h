@@ -142,6 +142,9 @@ private:
                        size_t to = std::string::npos, bool lineBreak = false, bool selected = false);
     // Draws the selected cells of the lines first to last inverted.
     void PaintSelection(CDC& dc, int first, int last, long long firstCol, long long lastCol);
+    // A thin bar at the left edge of each of the lines first to last that continues the line
+    // before (cut at the length limit).
+    void PaintContinuationMarks(CDC& dc, int first, int last);
     // Repaints the cells between two ends of the selection.
     void InvalidateSelectionStrip(CPoint from, CPoint to);
     void InvalidateDocRect(long long left, long long top, long long right, long long bottom);

@@ -16,6 +16,7 @@ void CLineBuffer::AddEmpty() {
     slot.text.clear();
     slot.styles.Swap(m_spare.styles);
     slot.styles.Clear();
+    slot.continued = false;
     ++m_nCount;
 }
 

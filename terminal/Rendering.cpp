@@ -95,6 +95,7 @@ void CKestrelView::OnPaint(CDC& dc) {
     const IFont* previous = dc.SelectFont(m_font.get());
     for (int i = first; i <= last; ++i) DrawLineCells(dc, i, firstCol, lastCol);
     if (m_ptSelAnchor != m_ptSelEnd) PaintSelection(dc, first, last, firstCol, lastCol);
+    if (firstCol == 0) PaintContinuationMarks(dc, first, last);
     dc.SelectFont(previous);
 }
 
@@ -109,4 +110,11 @@ void CKestrelView::PaintSelection(CDC& dc, int first, int last, long long firstC
         const size_t to = i == end.y ? static_cast<size_t>(end.x) : std::string::npos;
         DrawLineCells(dc, i, firstCol, lastCol, from, to, i != end.y, true);
     }
+}
+
+void CKestrelView::PaintContinuationMarks(CDC& dc, int first, int last) {
+    const int h = m_tm.tmHeight;
+    const int width = std::max(m_tm.tmAveCharWidth / 4, 2);
+    for (int i = first; i <= last; ++i)
+        if (m_buffer.IsContinuation(i)) dc.FillSolidRect(CRect{0, h * i, width, h * (i + 1)}, m_settings.m_crText);
 }

@@ -91,6 +91,12 @@ void CScreenBuffer::StoreHeldLead() {
     // dropping it would lose the first character of a session or of the text after a clear.
     if (m_bEmpty) StartLine();
     std::string& line = CurrentText();
+    // A full line takes no inserted byte: it is stored as any other, over the line or in its
+    // continuation.
+    if (line.size() >= kMaxLineBytes) {
+        Store(&lead, 1);
+        return;
+    }
     const size_t at = std::min(line.size(), static_cast<size_t>(m_nCurPos));
     BeforeEdit(line, at);
     line.insert(at, 1, lead);
@@ -151,17 +157,18 @@ void CScreenBuffer::Backspace() {
 }
 
 void CScreenBuffer::Tab() {
-    const int nextStop = ClampToInt(NextTabStop(m_nCurCol, m_nTabWidth));
     if (!m_bEmpty) {
         const size_t length = CurrentText().size();
         if (static_cast<size_t>(m_nCurPos) < length) {
             // Inside the line the tab only moves the cursor (one byte per cell assumed).
-            m_nCurCol = m_nCurPos = std::min(nextStop, static_cast<int>(length));
+            m_nCurCol = m_nCurPos = std::min(ClampToInt(NextTabStop(m_nCurCol, m_nTabWidth)), static_cast<int>(length));
             return;
         }
+        // The tab's stop is counted in the line that will hold it.
+        if (length >= kMaxLineBytes) ContinueLine();
     }
     // Stored like any other byte, which adds the last column.
-    m_nCurCol = nextStop - 1;
+    m_nCurCol = ClampToInt(NextTabStop(m_nCurCol, m_nTabWidth)) - 1;
     Store("\t", 1);
     ++m_nTabsInLine;
 }
@@ -206,7 +213,9 @@ inline size_t CScreenBuffer::Overwrite(std::string& line, CStyleRuns* styles, ch
     const auto at = static_cast<size_t>(m_nCurPos);
     const auto replaced = static_cast<unsigned char>(line[at]);
     size_t end = at + 1;
-    if (IsLeadByte(replaced)) {
+    // A full line does not grow: cells that would have been kept filled close up instead.
+    const bool full = line.size() >= kMaxLineBytes;
+    if (IsLeadByte(replaced) && !(full && at + 1 == line.size())) {
         // The space keeps the second cell of the overwritten character filled.
         const size_t erased = std::min<size_t>(2, line.size() - at);
         // A tab swallowed as the second byte took cells that are now gone or shifted.
@@ -218,7 +227,7 @@ inline size_t CScreenBuffer::Overwrite(std::string& line, CStyleRuns* styles, ch
         line.replace(at, erased, bytes, 2);
         if (erased == 1 && styles) styles->Insert(at + 1, 1);
         end = std::min(line.size(), at + (pairedOn ? 3 : 2));
-    } else if (replaced == '\t') {
+    } else if (replaced == '\t' && !full) {
         // The spaces keep the tab's cells filled.
         const int spaces = ClampToInt(NextTabStop(m_nCurCol, m_nTabWidth) - m_nCurCol - 1);
         line.replace(at, 1, 1 + static_cast<size_t>(spaces), ' ');
@@ -227,6 +236,7 @@ inline size_t CScreenBuffer::Overwrite(std::string& line, CStyleRuns* styles, ch
         end = at + 1 + static_cast<size_t>(spaces);
         m_damage.restShifted = true;
     } else {
+        if (replaced == '\t') m_damage.restShifted = true;
         line[at] = byte;
     }
     if (styles) styles->Set(at, at + 1, line.size(), m_style);
@@ -236,18 +246,21 @@ inline size_t CScreenBuffer::Overwrite(std::string& line, CStyleRuns* styles, ch
 }
 
 void CScreenBuffer::Store(const char* bytes, size_t count) {
-    if (count == 0) return;
+    for (size_t stored = StoreInLine(bytes, count); stored < count; stored += StoreInLine(bytes + stored, count - stored))
+        ContinueLine();
+}
+
+size_t CScreenBuffer::StoreInLine(const char* bytes, size_t count) {
+    if (count == 0) return 0;
     if (m_bEmpty) StartLine();
     CBufferLine& current = m_lines.ElementAt(m_nCurLine);
     // Plain text into a line without colours, the common case, leaves the styles alone.
-    if (current.styles.Empty() && m_style.IsDefault())
-        StoreInLine<false>(current, bytes, count);
-    else
-        StoreInLine<true>(current, bytes, count);
+    if (current.styles.Empty() && m_style.IsDefault()) return StoreInto<false>(current, bytes, count);
+    return StoreInto<true>(current, bytes, count);
 }
 
 template <bool kStyled>
-void CScreenBuffer::StoreInLine(CBufferLine& current, const char* bytes, size_t count) {
+size_t CScreenBuffer::StoreInto(CBufferLine& current, const char* bytes, size_t count) {
     std::string& line = current.text;
     CStyleRuns* const styles = kStyled ? &current.styles : nullptr;
     const size_t first = std::min(line.size(), static_cast<size_t>(m_nCurPos));
@@ -258,19 +271,31 @@ void CScreenBuffer::StoreInLine(CBufferLine& current, const char* bytes, size_t 
         for (; i < count && static_cast<size_t>(m_nCurPos) < line.size(); ++i)
             changedEnd = Overwrite(line, styles, bytes[i]);
     }
-    if (i < count) {
-        // At or past the end: the rest is appended in one step.
-        const size_t appendedAt = line.size();
-        AppendBytes(line, bytes + i, count - i);
+    if (i < count && line.size() < kMaxLineBytes) {
+        // At or past the end: what fits is appended in one step.
+        const size_t start = line.size();
+        AppendBytes(line, bytes + i, std::min(count - i, kMaxLineBytes - start));
+        // A lead byte that ends a full line goes on with its trail byte.
+        if (line.size() == kMaxLineBytes && count - i > kMaxLineBytes - start &&
+            IsLeadByte(static_cast<unsigned char>(line.back())) && LeadRangeRunBefore(line, line.size() - 1) % 2 == 0)
+            line.pop_back();
+        const size_t appended = line.size() - start;
+        i += appended;
         changedEnd = line.size();
-        if constexpr (kStyled) current.styles.Set(appendedAt, changedEnd, changedEnd, m_style);
-        m_nCurPos += static_cast<int>(count - i);
-        m_nCurCol += static_cast<int>(count - i);
+        if constexpr (kStyled) current.styles.Set(start, changedEnd, changedEnd, m_style);
+        m_nCurPos += static_cast<int>(appended);
+        m_nCurCol += static_cast<int>(appended);
     }
     m_damage.maxColumn = std::max(m_damage.maxColumn, m_nCurCol);
     Changed(first, changedEnd);
+    return i;
 }
 
+void CScreenBuffer::ContinueLine() {
+    LineFeed();
+    CarriageReturn();
+    m_lines.ElementAt(m_nCurLine).continued = true;
+}
 
 void CScreenBuffer::MarkChangedCells(bool completed) {
     if (m_nChangedFrom > m_nChangedTo) return;
@@ -286,11 +311,13 @@ void CScreenBuffer::MarkChangedCells(bool completed) {
     }
     // A completed line is repainted from column 0 and needs only a right edge, for which a
     // bound serves: each tab adds at most a tab width less one cell. The current line's
-    // edges are exact; the right one first, so the cache steps back to the left one.
+    // edges are exact; the left one first, so the cache moves forward over the bytes changed
+    // and stays at their end, where output usually goes on (stepping back across a tab
+    // would count the line from its start).
+    if (!completed) m_damage.minColumn = std::min(m_damage.minColumn, ClampToInt(Column(line, from)));
     const long long right = completed ? static_cast<long long>(to) + static_cast<long long>(m_nTabsInLine) * (m_nTabWidth - 1)
                                       : Column(line, to);
     m_damage.maxColumn = std::max(m_damage.maxColumn, ClampToInt(right + ErasedCells(line, to)));
-    if (!completed) m_damage.minColumn = std::min(m_damage.minColumn, ClampToInt(Column(line, from)));
     m_nChangedFrom = SIZE_MAX;
     m_nChangedTo = 0;
     m_nWidest = 0;
@@ -374,7 +401,9 @@ std::string CScreenBuffer::Text(CPoint a, CPoint b) const {
     const auto sx = static_cast<size_t>(start.x);
     const auto ex = static_cast<size_t>(end.x);
     if (start.y == end.y) return part(start.y, sx, ex > sx ? ex - sx : 0);
-    std::string text = part(start.y, sx, std::string::npos) + "\r\n";
-    for (int i = start.y + 1; i < end.y; ++i) text += Line(i) + "\r\n";
+    // A line cut at the length limit is copied whole.
+    auto lineEnd = [this](int next) { return IsContinuation(next) ? "" : "\r\n"; };
+    std::string text = part(start.y, sx, std::string::npos) + lineEnd(start.y + 1);
+    for (int i = start.y + 1; i < end.y; ++i) text += Line(i) + lineEnd(i + 1);
     return text + part(end.y, 0, ex);
 }

@@ -21,6 +21,11 @@
 
 class CScreenBuffer {
 public:
+    // A line holds at most this many bytes: the byte that would pass it starts a new line
+    // that continues it (the line limit then bounds the memory, and an edit costs at most
+    // this much). A double-byte character is not split.
+    static constexpr size_t kMaxLineBytes = 64 * 1024;
+
     explicit CScreenBuffer(int maxLines, int tabWidth = 4);
 
     void SetLineSink(ILineSink* sink) { m_pSink = sink; }
@@ -43,6 +48,8 @@ public:
     int LineCount() const { return m_lines.GetSize(); }
     const std::string& Line(int index) const { return m_lines.GetAt(index).text; }
     const CStyleRuns& Styles(int index) const { return m_lines.GetAt(index).styles; }
+    // Whether the line goes on from the line before (that one reached kMaxLineBytes).
+    bool IsContinuation(int index) const { return m_lines.GetAt(index).continued; }
     // The line the cursor is on: the last line, or one past it while the buffer is empty.
     int CurLine() const { return m_nCurLine; }
     // Byte offset where the next byte is written; it can lie past the line's end.
@@ -66,7 +73,7 @@ public:
     // Orders two cells and limits them to the lines that exist; false when no line is left.
     bool OrderedRange(CPoint a, CPoint b, CPoint& start, CPoint& end) const;
     // The text between two cells (either first): the bytes from the earlier cell up to the
-    // later one, with CR LF between lines.
+    // later one, with CR LF between lines (none before a continuation).
     std::string Text(CPoint a, CPoint b) const;
 
 private:
@@ -116,13 +123,20 @@ private:
     void EraseCharacters(long long count);
     // Replaces the bytes [from, to) with `cells` spaces in the default style.
     void ReplaceWithBlanks(size_t from, size_t to, long long cells);
+    // Cuts the current line back to kMaxLineBytes after an edit inside it.
+    void KeepWithinLimit();
     // The rest of the current line moved or went from column `column` on.
     void RestChanged(long long column);
 
-    // Writes bytes at the cursor: over the line's bytes, then past its end.
+    // Writes bytes at the cursor: over the line's bytes, then past its end, going on in a
+    // continuation line whenever the line is full.
     void Store(const char* bytes, size_t count);
+    // Stores what fits in the current line; returns the count stored.
+    size_t StoreInLine(const char* bytes, size_t count);
     template <bool kStyled>
-    void StoreInLine(CBufferLine& current, const char* bytes, size_t count);
+    size_t StoreInto(CBufferLine& current, const char* bytes, size_t count);
+    // Completes the full current line as a line feed does and starts its continuation.
+    void ContinueLine();
     // Replaces the byte at the cursor; returns the end of what it put there. `styles` is
     // the line's, or none while neither the line nor the text written has a style.
     size_t Overwrite(std::string& line, CStyleRuns* styles, char byte);

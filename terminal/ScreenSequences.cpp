@@ -78,6 +78,18 @@ void CScreenBuffer::SequenceControl(char b) {
     }
 }
 
+void CScreenBuffer::KeepWithinLimit() {
+    if (m_bEmpty) return;
+    std::string& line = CurrentText();
+    if (line.size() <= kMaxLineBytes) return;
+    // Blanks inserted and tabs split into spaces push the line's end past the limit, as
+    // past a screen's right edge: what passes it goes, a character that straddles it whole.
+    const size_t end = Cp932CharStart(line, kMaxLineBytes);
+    CurrentStyles().Erase(end, line.size() - end);
+    line.resize(end);
+    RestChanged(0);
+}
+
 void CScreenBuffer::ControlSequence() {
     const CEscapeParser& p = m_parser;
     if (p.IsPrivate()) {
@@ -118,6 +130,7 @@ void CScreenBuffer::ControlSequence() {
         ++m_nIgnored;
         break;
     }
+    KeepWithinLimit();
 }
 
 void CScreenBuffer::SetModes(bool on) {
@@ -168,6 +181,7 @@ void CScreenBuffer::StoreAtMovedCursor(const char* bytes, size_t count) {
     if (m_bInsertMode && !m_bEmpty && static_cast<size_t>(m_nCurPos) < CurrentText().size())
         InsertBlanks(static_cast<long long>(count));
     Store(bytes, count);
+    KeepWithinLimit();
 }
 
 void CScreenBuffer::PrepareWrite() {

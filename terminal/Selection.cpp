@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "app/KestrelApp.h"
+#include "platform/Format.h"
 #include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
@@ -99,6 +100,12 @@ void CKestrelView::PasteText() {
     // The clipboard's text up to its first NUL.
     text.resize(std::min(text.size(), text.find('\0')));
     if (text.empty()) return;
+    // All or nothing: a paste the connection cannot take whole is not begun.
+    if (m_pSocket && text.size() > m_pSocket->SendRoom()) {
+        MessageBox(FormatText(m_resources.LoadString(IDS_PASTE_TOO_LARGE), {text.size(), m_pSocket->SendRoom()}),
+                   MB_ICONERROR | MB_OK);
+        return;
+    }
     SendString(text.data(), static_cast<int>(text.size()));
     m_strInputLine += text;
     // Characters code page 932 cannot hold went out as "?": say how many.

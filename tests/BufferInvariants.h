@@ -1,6 +1,7 @@
 // The screen buffer's invariants, checked by the reliability tests and the fuzz target:
 // at most BFYSZ lines, the current line the last one (one past it while empty), no NUL
-// stored, a held byte only a lead byte, style runs in order. Empty when they hold.
+// stored, no line longer than the length limit, a held byte only a lead byte, style runs in
+// order. Empty when they hold.
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ inline std::string BrokenInvariant(const CScreenBuffer& buffer) {
     if (buffer.CurPos() < 0) return "cursor " + std::to_string(buffer.CurPos());
     for (int i = 0; i < size; ++i) {
         if (buffer.Line(i).find('\0') != std::string::npos) return "NUL in line " + std::to_string(i);
+        if (buffer.Line(i).size() > CScreenBuffer::kMaxLineBytes) return "line " + std::to_string(i) + " too long";
         // Style runs in order, none past the line's end, none repeating the style before it.
         CCellStyle before;
         size_t begin = 0;

@@ -37,6 +37,18 @@ protected:
         server.Send(bytes);
         Loop().PumpIdle(30);
     }
+    // What the peer receives of a large send, which leaves as the loop runs: up to `bytes`,
+    // or less when nothing more comes and nothing waits to be sent.
+    std::string Receive(size_t bytes) {
+        std::string received;
+        while (received.size() < bytes) {
+            Loop().Pump(0);
+            std::string more = server.Read(1, 100);
+            if (more.empty() && t.view->Connection()->PendingBytes() == 0) break;
+            received += more;
+        }
+        return received;
+    }
     bool ShowsLine(int index, const std::string& text) {
         return Loop().PumpUntil([&] {
             return t.view->Buffer().LineCount() > index && t.view->Buffer().Line(index) == text;

@@ -314,6 +314,42 @@ TEST_F(StartUpTest, DisplayLossKeepsTheSettingsAndTheLogOnlyOnceStartUpHasEnded)
     EXPECT_FALSE(std::ifstream(f->dir.Path() + "/user.reg").good());
 }
 
+// The store's own file troubles are told to the user once: a damaged file set aside at
+// start-up names its copy before anything else shows; a file made read-only is left as it is
+// at exit, and the box says the settings were not saved. Without a display only standard
+// error can say it.
+TEST_F(StartUpTest, DamagedStoreIsNamedAtStartUpAndReadOnlyStoreIsLeftAtExit) {
+    LoopbackServer server;
+    Machine("[HKEY_LOCAL_MACHINE\\" + kInstances + "X000N00]\n\"IPADR\"=\"127.0.0.1\"\n\"PORT\"=dword:" + Hex(server.Port()) + "\n");
+    const std::string user = f->dir.Path() + "/user.reg";
+    const std::string junk("REGEDIT4\n\0\0junk", 14);
+    std::ofstream(user, std::ios::binary) << junk;
+    ASSERT_TRUE(f->app.InitInstance());
+    auto boxes = f->platform.Boxes().TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string prefix = "設定ファイルが壊れていたため、次の名前で残しました:\n";
+    ASSERT_EQ(boxes[0].text.rfind(prefix, 0), 0u) << boxes[0].text;
+    const std::string copy = boxes[0].text.substr(prefix.size(), boxes[0].text.find('\n', prefix.size()) - prefix.size());
+    EXPECT_EQ(copy.rfind(user + ".damaged-", 0), 0u) << copy;
+    EXPECT_EQ(boxes[0].text.substr(prefix.size() + copy.size()), "\n既定の設定で起動します。");
+    std::ifstream kept(copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), junk);
+
+    // The user makes the (fresh) file read-only during the run.
+    std::ofstream(user) << "REGEDIT4\n";
+    ASSERT_EQ(::chmod(user.c_str(), 0444), 0);
+    f->app.GetMainFrame()->OnClose();
+    EXPECT_EQ(f->app.ExitInstance(), 0);
+    boxes = f->platform.Boxes().TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "設定は保存されていません。\n" + user + "\n設定ファイルは読み取り専用です (そのままにしました)");
+    std::ifstream left(user);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), {}), "REGEDIT4\n");
+
+    f->app.OnDisplayLost();  // a second end, now without a display: no box
+    EXPECT_TRUE(f->platform.Boxes().Boxes().empty());
+}
+
 // Hand-edited values far outside what the program can use are brought into range once,
 // when read.
 TEST_F(StartUpTest, ExtremeStoredNumbersAreBroughtIntoTheUsableRange) {
@@ -370,15 +406,15 @@ TEST_F(StartUpTest, ProgramRunsWithEveryExtremeStoredAtOnce) {
     EXPECT_EQ(Dword("X000N00", "SX"), kMaxWindowPosition);
 }
 
-// No folder can hold the slot tables: unlike a full table, an error the user must repair.
+// No folder can hold the slot tables: an error the user must repair.
 TEST_F(StartUpTest, UnusableSlotFolderIsReportedAndEndsWithAnError) {
-    const std::string temp = f->dir.Path() + "/tmp";
-    const std::string mine = temp + "/kestrel2-" + std::to_string(::geteuid());
+    const std::string state = f->dir.Path() + "/state";
+    const std::string mine = state + "/kestrel2";
     std::filesystem::create_directories(mine);
     ::chmod(mine.c_str(), 0755);
     const auto slots = [&] {
         const CScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
-        const CScopedEnv tmp("TMPDIR", temp);
+        const CScopedEnv stateHome("XDG_STATE_HOME", state);
         return std::make_unique<CSlotTable>();
     }();
     CKestrelApp app(CAppServices{f->platform, f->resources, f->registry, *slots, f->board, nullptr});
@@ -392,7 +428,8 @@ TEST_F(StartUpTest, UnusableSlotFolderIsReportedAndEndsWithAnError) {
     EXPECT_TRUE(Dialogs().Opened().empty());  // no first-run prompt either
 }
 
-// Real processes: the children run the start-up and the end of the program at once.
+// Real processes: the children run the start-up and the end of the program at once. The
+// seventeenth says why it does not start and ends with an error status.
 TEST_F(StartUpTest, SixteenInstancesGetDistinctSlotsTheSeventeenthEndsAndAllKeysSurviveTheirExit) {
     Device(2, 1);
     int go[2];
@@ -408,7 +445,14 @@ TEST_F(StartUpTest, SixteenInstancesGetDistinctSlotsTheSeventeenthEndsAndAllKeys
             CRegistry registry(f->dir.Path() + "/machine.reg", f->dir.Path() + "/user.reg");
             CSlotTable slots(f->dir.Path() + "/slots");
             CKestrelApp app(CAppServices{local.platform, local.resources, registry, slots, local.board, nullptr});
-            if (!app.LoadSettings()) _exit(local.platform.Boxes().Boxes().empty() ? 17 : 4);
+            if (!app.LoadSettings()) {
+                const auto& boxes = local.platform.Boxes().Boxes();
+                _exit(boxes.size() == 1 && app.ExitInstance() == 1 &&
+                              boxes[0].text == "この接続先のインスタンスが既に 16 個 (上限) 動いています。"
+                                               "どれかを終了してから起動してください。"
+                          ? 17
+                          : 4);
+            }
             ::usleep(300000);  // all hold their slots at the same time
             app.m_settings.m_nFontSize = 20 + app.m_nSlot;
             app.ExitInstance();

@@ -170,15 +170,37 @@ TEST_F(ConnectionTest, EscapeOnThePromptIsNoAnswer) {
 TEST_F(ConnectionTest, RefusedConnectionReportsTheWinsockNumber) {
     server.StopListening();
     ASSERT_NE(t.view->ConnectTarget(), 0);
+    t.view->OnConnectStatus(3, 0);
+    std::string statusDuringBox;
+    t.platform.Boxes().SetWhileOpen([&](const CRecordedBox&) { statusDuringBox = Status(); });
     ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
     auto boxes = t.platform.Boxes().TakeBoxes();
     EXPECT_EQ(boxes[0].text, "接続に失敗しました！(code:10061)");
     EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
+    EXPECT_EQ(statusDuringBox, "Disconnected");
     EXPECT_EQ(Status(), "Disconnected");
     EXPECT_FALSE(t.view->IsConnected());
     EXPECT_NE(t.view->Connection(), nullptr);  // stays until the next connect or close
     t.view->OnChar('a', 1, 0);
     EXPECT_EQ(t.view->InputLine(), "");
+}
+
+// A board that accepts and resets at once, before the terminal has seen its connect's
+// result: that is a board reached and lost, so the reconnect prompt comes, with the pane
+// saying "Disconnected" while it is up; No ends the program.
+TEST_F(ConnectionTest, ResetRightAfterTheAcceptAsksToReconnect) {
+    ASSERT_NE(t.view->ConnectTarget(), 0);
+    t.view->OnConnectStatus(3, 0);
+    ASSERT_TRUE(server.Accept());
+    server.Reset();
+    std::string statusDuringBox;
+    t.platform.Boxes().SetWhileOpen([&](const CRecordedBox&) { statusDuringBox = Status(); });
+    ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
+    auto boxes = t.platform.Boxes().TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "回線が切断されました！再接続しますか？");
+    EXPECT_EQ(statusDuringBox, "Disconnected");
+    EXPECT_TRUE(Loop().PumpUntil([&] { return t.host->IsDestroyed(); }));
 }
 
 TEST_F(ConnectionTest, UnresolvableNameFailsInsideConnectTarget) {

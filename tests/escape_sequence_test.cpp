@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "BufferInvariants.h"
 #include "BufferSnapshot.h"
 
 namespace {
@@ -200,6 +201,23 @@ TEST(EscapeSequences, SwitchingKeepsTheTextAndPutsTheCursorWhereTextWouldGo) {
     buffer.Write("\rX\x1b", 3);  // stored as they come
     EXPECT_EQ(BufferSnapshot(buffer), "[Hello world][X\x1bot> ok] line=1 pos=2 col=2 empty=0");
     EXPECT_EQ(StylesSnapshot(buffer), "1{6:b}");
+}
+
+// A board inserting blanks or typing in insert mode at the start of a full line, or splitting
+// its tabs into spaces, pushes the line's end out; the line never passes the length limit,
+// and the double-byte character that would straddle it goes whole.
+TEST(EscapeSequences, EditsInsideAFullLineKeepItWithinTheLimit) {
+    const std::string full = std::string(CScreenBuffer::kMaxLineBytes - 3, 'x') + "\x82\xa0\t";
+    const std::vector<std::string> edits = {"\x1b[4095@", "\x1b[4h" + std::string(100, 'i'), "\x1b[1G\x1b[1X", "\x1b[G\x1b[2@"};
+    for (const std::string& edit : edits) {
+        CScreenBuffer buffer(500);
+        buffer.SetInterpretSequences(true);
+        buffer.Write(full.data(), static_cast<int>(full.size()));
+        const std::string moves = "\r" + edit + "\r" + edit;
+        buffer.Write(moves.data(), static_cast<int>(moves.size()));
+        EXPECT_EQ(BrokenInvariant(buffer), "") << edit.substr(1);
+        EXPECT_EQ(buffer.LineCount(), 1) << edit.substr(1);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The input history: what Enter records and what F3, F5 and F7 send.
 #include "ConnectedFixture.h"
+#include "platform/Cp932.h"
 
 namespace {
 
@@ -105,6 +106,25 @@ TEST_F(History, PastedTextAndEnterBecomeOneEntry) {
     EXPECT_EQ(server.Read(13), "echo one\r\ntwo");
     Type("\r");
     EXPECT_EQ(Entries().back(), "echo one\r\ntwo");
+}
+
+// A history entry of megabytes (a large paste entered) is listed by its first 200 bytes,
+// whole characters only, and its size; chosen, it is sent whole.
+TEST_F(History, F7ListsLongEntriesShortenedAndSendsThemWhole) {
+    const std::string big = std::string(199, 'x') + "\x82\xa0" + std::string(5u << 20, 'y');
+    Enter("short");
+    t.platform.ClipboardText().SetSystemText(Utf8FromCp932(big));
+    t.view->PasteText();
+    Type("\r");
+    EXPECT_EQ(Receive(big.size() + 1).size(), big.size() + 1);
+    Echo("board> ");
+    t.platform.DialogBoxes().ScriptNext(135, [&](CHeadlessDialog& d) {
+        EXPECT_EQ(d.Items(1018), (std::vector<std::string>{"1: short", "2: " + std::string(199, 'x') + " ... (5243081 バイト)"}));
+        d.Select(1018, 1);
+        d.Click(IDOK);
+    });
+    Key(VK_F7);
+    EXPECT_TRUE(Receive(big.size()) == big);
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "OtherUser.h"
+#include "ReadFile.h"
 #include "TerminalFixture.h"
 
 namespace {
@@ -200,6 +205,116 @@ TEST_F(LogTest, FolderCommandUsesTheBrowserAndStartsAtTheCurrentFolder) {
     ASSERT_EQ(another.OnCreate(), 0);
     char cwd[4096];
     EXPECT_STREQ(another.m_szLogFolder, ::getcwd(cwd, sizeof cwd));  // not remembered
+}
+
+// The log folder is often shared: names another user planted there at the log's name are
+// refused with the reason, never followed, waited on, emptied or written, and logging stays
+// off. The folder is open to all and sticky, as /tmp is.
+TEST_F(LogTest, NamesPlantedByAnotherUserAreRefusedAndLeftAlone) {
+    ASSERT_EQ(t.frame.OnCreate(), 0);  // the panes' first texts; it starts in the working folder
+    std::snprintf(t.frame.m_szLogFolder, sizeof t.frame.m_szLogFolder, "%s", folder.c_str());
+    ASSERT_EQ(::chmod(t.dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const std::string victim = t.dir.Path() + "/victim";  // some other file of this user's
+    const std::string log = File();
+    const auto asOther = [](std::function<int()> plant) {
+        return [plant] { return InChildAsOtherUser([&] { return std::to_string(plant()); }) == "0"; };
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> plant;
+        const char* reason;
+        bool withReader = false;  // a FIFO that some process reads
+    };
+    const char* const notRegular = "通常のファイルではありません (シンボリックリンク、FIFO など)";
+    const Case cases[] = {
+        {"link to another file", asOther([&] { return ::symlink(victim.c_str(), log.c_str()); }), notRegular},
+        {"dangling link", asOther([&] { return ::symlink((folder + "/new").c_str(), log.c_str()); }), notRegular},
+        {"FIFO nobody reads", asOther([&] { return ::mkfifo(log.c_str(), 0666); }), notRegular},
+        {"FIFO read by its planter", asOther([&] { return ::mkfifo(log.c_str(), 0666); }), notRegular, true},
+        {"file of another user", asOther([&] {
+             const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+             return fd >= 0 && ::write(fd, "theirs", 6) == 6 ? ::close(fd) : -1;
+         }),
+         "他のユーザーのファイルです"},
+        {"second name of a file of ours", [&] { return ::link(victim.c_str(), log.c_str()) == 0; },
+         "ほかの名前 (ハードリンク) を持つファイルです"},
+    };
+    for (const Case& c : cases) {
+        for (const UINT command : {kStart, kClear}) {
+            SCOPED_TRACE(std::string(c.name) + (command == kStart ? ", start" : ", clear"));
+            ::unlink(log.c_str());
+            ::unlink((folder + "/new").c_str());
+            std::ofstream(victim, std::ios::trunc) << "precious";
+            ASSERT_TRUE(c.plant());
+            struct stat planted {};
+            ASSERT_EQ(::lstat(log.c_str(), &planted), 0);
+            const int reader = c.withReader ? ::open(log.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            Command(command);
+            t.Out("board output\r\n");
+            t.platform.Loop().Pump(0);
+            EXPECT_EQ(t.frame.m_bLogging, 0);
+            EXPECT_EQ(t.frame.m_pLogFile, nullptr);
+            EXPECT_EQ(t.host->GetPaneText(2), " -----");
+            const auto boxes = t.platform.Boxes().TakeBoxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "ログファイルを開けません！\n" + log + "\n" + c.reason);
+            EXPECT_EQ(ReadFile(victim), "precious");
+            EXPECT_FALSE(::access((folder + "/new").c_str(), F_OK) == 0) << "created through the link";
+            struct stat after {};
+            ASSERT_EQ(::lstat(log.c_str(), &after), 0);
+            EXPECT_EQ(after.st_size, planted.st_size);
+            EXPECT_EQ(after.st_uid, planted.st_uid);
+            if (reader >= 0) {
+                char byte;
+                EXPECT_LE(::read(reader, &byte, 1), 0) << "the FIFO got data";
+                ::close(reader);
+            }
+        }
+    }
+}
+
+// Only the user may read a new log, whatever the umask lets through.
+TEST_F(LogTest, NewLogIsReadableByItsOwnerOnly) {
+    const mode_t previous = ::umask(0);
+    Command(kStart);
+    ::umask(previous);
+    struct stat info {};
+    ASSERT_EQ(::stat(File().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The disk fills up while logging: logging stops, what reached the file stays, the pane stops
+// claiming a log, and one box says why. The log folder is a small file system of its own
+// (a private mount, gone with this test's process).
+TEST_F(LogTest, FullDiskStopsLoggingKeepsWhatWasWrittenAndSaysSoOnce) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
+    ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+    ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k,mode=0700"), 0);
+    Command(kStart);
+    std::string sent;
+    for (int i = 0; i < 2000 && t.frame.m_bLogging == 1; ++i) {
+        const std::string line = "line " + std::to_string(i) + " of the board's endless output\r\n";
+        t.Out(line);
+        sent += line;
+        t.platform.Loop().Pump(0);
+    }
+    EXPECT_EQ(t.frame.m_bLogging, 0);
+    EXPECT_EQ(t.frame.m_pLogFile, nullptr);
+    EXPECT_EQ(t.host->GetPaneText(2), " -----");
+    t.Out("more output after the stop\r\n");
+    t.platform.Loop().Pump(0);
+    const auto boxes = t.platform.Boxes().TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "ログファイルに書き込めないため、ロギングを終了しました。\n" + File() +
+                                 "\nNo space left on device\nそれまでに書いた内容は残っています。");
+    const std::string kept = Content();
+    EXPECT_GE(kept.size(), 8192u);
+    EXPECT_EQ(kept, sent.substr(0, kept.size()));
+    std::printf("[reliability] full disk (16 KiB file system): %zu bytes of lines sent, %zu kept, then logging off\n",
+                sent.size(), kept.size());
+    ::umount2(folder.c_str(), MNT_DETACH);
 }
 
 }  // namespace

@@ -394,6 +394,97 @@ TEST_F(RegistryTest, FileThatIsNotTextIsMovedAsideAtTheFirstWrite) {
     }
 }
 
+// A user file kept elsewhere and linked into the settings folder (dotfiles in a repository):
+// the value is written where the links lead, and every link stays a link. A link that leads
+// nowhere yet gets its file there.
+TEST_F(RegistryTest, UserFileThatIsALinkIsWrittenWhereItLeads) {
+    const std::string shared = dir.Path() + "/dotfiles";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // (link, what it holds), in order
+        std::string target;
+    };
+    const Case cases[] = {
+        {"absolute link", {{user, shared + "/a.reg"}}, shared + "/a.reg"},
+        {"relative link", {{user, "../../../dotfiles/b.reg"}}, shared + "/b.reg"},
+        {"chain of links", {{user, shared + "/c-link"}, {shared + "/c-link", "c.reg"}}, shared + "/c.reg"},
+        {"link that leads nowhere yet", {{user, shared + "/new/d.reg"}}, shared + "/new/d.reg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(UserFolder());
+        fs::create_directories(UserFolder());
+        fs::create_directories(shared);
+        if (std::string(c.what) != "link that leads nowhere yet") WriteText(c.target, "REGEDIT4\n[HKLM\\S]\n\"a\"=dword:00000001\n");
+        for (const auto& [link, held] : c.links) ASSERT_EQ(::symlink(held.c_str(), link.c_str()), 0) << link;
+        CRegistry reg = Open();
+        ASSERT_TRUE(reg.SetDword(HKEY_LOCAL_MACHINE, "S", "b", 2));
+        for (const auto& [link, held] : c.links) EXPECT_TRUE(fs::is_symlink(link)) << link;
+        EXPECT_NE(ReadText(c.target).find("\"b\"=dword:00000002"), std::string::npos) << ReadText(c.target);
+        EXPECT_EQ(DwordOf(Open(), HKEY_LOCAL_MACHINE, "S", "b"), 2);
+        // The replace happened beside the target: nothing but the link in the settings folder.
+        EXPECT_EQ(std::distance(fs::directory_iterator(UserFolder()), fs::directory_iterator()), 1);
+        fs::remove_all(shared);
+    }
+}
+
+// A user file its owner made read-only is left as it is, bytes and mode, and the write says why.
+TEST_F(RegistryTest, ReadOnlyUserFileIsLeftAsItIs) {
+    const std::string text = "REGEDIT4\n[HKLM\\S]\n\"a\"=dword:00000001\n";
+    WriteText(user, text);
+    ASSERT_EQ(::chmod(user.c_str(), 0444), 0);
+    CRegistry reg = Open();
+    EXPECT_FALSE(reg.SetDword(HKEY_LOCAL_MACHINE, "S", "a", 2));
+    EXPECT_EQ(reg.LastWriteError(), CRegistry::kReadOnly);
+    EXPECT_EQ(ReadText(user), text);
+    struct stat info {};
+    ASSERT_EQ(::stat(user.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+    ASSERT_EQ(::chmod(user.c_str(), 0644), 0);
+    EXPECT_TRUE(reg.SetDword(HKEY_LOCAL_MACHINE, "S", "a", 2));
+    EXPECT_EQ(reg.LastWriteError(), 0);
+}
+
+// At start-up a user file that is not text is moved aside at once, so that the user can be
+// told where the copy is; a text file, a missing one or a read-only one stays.
+TEST_F(RegistryTest, DamagedUserFileIsSetAsideAtStartUp) {
+    const std::string damaged = std::string("REGEDIT4\n\0\x01junk", 16);
+    struct Case {
+        const char* what;
+        std::optional<std::string> text;
+        mode_t mode;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"not text", damaged, 0600, true},
+        {"text", std::string("REGEDIT4\n"), 0600, false},
+        {"missing", std::nullopt, 0600, false},
+        {"not text, read-only", damaged, 0400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(UserFolder());
+        if (c.text) {
+            WriteText(user, *c.text);
+            ::chmod(user.c_str(), c.mode);
+        }
+        CRegistry reg = Open();
+        const std::string copy = reg.SetAsideDamagedUserFile();
+        const std::vector<std::string> copies = c.text ? DamagedCopies(UserFolder()) : std::vector<std::string>();
+        if (!c.setAside) {
+            EXPECT_EQ(copy, "");
+            EXPECT_TRUE(copies.empty());
+            EXPECT_EQ(fs::exists(user), c.text.has_value());
+            continue;
+        }
+        ASSERT_EQ(copies, std::vector<std::string>{copy});
+        EXPECT_EQ(ReadText(copy), damaged);
+        EXPECT_FALSE(fs::exists(user));
+        ASSERT_TRUE(reg.SetDword(HKEY_LOCAL_MACHINE, "S", "a", 1));
+        EXPECT_EQ(DamagedCopies(UserFolder()).size(), 1u) << "the write made no second copy";
+    }
+}
+
 TEST_F(RegistryTest, UserFileThatCannotBeReadIsNeverReplaced) {
     fs::create_directories(user);
     CRegistry reg = Open();

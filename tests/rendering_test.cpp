@@ -145,4 +145,26 @@ TEST(Rendering, BackgroundColourChangesCellsAndSelectionAtOnce) {
     EXPECT_EQ(ops[2], "Text(0,0,#000080/#000000,a)");
 }
 
+// A line longer than the length limit goes on in continuation rows, each marked by a thin
+// bar at its left edge (in the text colour, drawn only while column 0 is in view); a selection
+// over all of it draws the cells in view only.
+TEST(Rendering, LongLineShowsItsContinuationsMarkedAndSelectedCellsInViewOnly) {
+    TerminalFixture t;
+    const std::string line(2 * CScreenBuffer::kMaxLineBytes + 3, '\t');
+    for (size_t at = 0; at < line.size(); at += 4096) t.Out(line.substr(at, 4096));
+    t.Out("\r\nnext");
+    t.view->SetSelection(CPoint{0, 0}, CPoint{2, 3});
+    CRecordingDC dc = Paint(t);
+    Texts fills;
+    for (const std::string& op : dc.Ops())
+        if (op.rfind("Fill(", 0) == 0) fills.push_back(op);
+    EXPECT_EQ(fills, (Texts{"Fill(0,0,648,480,#FFFFFF)", "Fill(0,16,2,32,#000000)", "Fill(0,32,2,48,#000000)"}));
+    const Texts highlighted = Highlighted(dc);
+    ASSERT_EQ(highlighted.size(), 4u);
+    for (const std::string& text : highlighted) EXPECT_LT(text.size(), 200u);  // not 64 KiB
+    t.ScrollToX(8 * 8);
+    const CRecordingDC scrolled = Paint(t);
+    for (const std::string& op : scrolled.Ops()) EXPECT_EQ(op.find(",#000000)"), std::string::npos) << op;
+}
+
 }  // namespace

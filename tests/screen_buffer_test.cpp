@@ -162,4 +162,75 @@ TEST_P(BufferText, IsTheBytesBetweenTwoCells) {
 INSTANTIATE_TEST_SUITE_P(Cases, BufferText, ::testing::ValuesIn(kTextCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Lines at the length limit. A line is shown by its length with its first and last bytes
+// ("+" for a continuation); the log gets each part as a line, so the parts are the input.
+constexpr size_t kCap = CScreenBuffer::kMaxLineBytes;
+std::string A(size_t n) { return std::string(n, 'a'); }
+
+std::string Shown(const std::string& line) {
+    return line.size() <= 12 ? line : line.substr(0, 4) + "<" + std::to_string(line.size()) + ">" + line.substr(line.size() - 4);
+}
+
+std::string LongLines(const CScreenBuffer& b) {
+    std::string s;
+    for (int i = 0; i < b.LineCount(); ++i) s += (b.IsContinuation(i) ? "[+" : "[") + Shown(b.Line(i)) + "]";
+    return s + " pos=" + std::to_string(b.CurPos()) + " col=" + std::to_string(b.CurCol());
+}
+
+struct LongLineCase {
+    const char* name;
+    std::vector<std::string> chunks;
+    int maxLines;
+    std::string buffer;
+    std::vector<std::string> logged;  // lines the sink got, shown as the buffer shows them
+};
+
+const LongLineCase kLongLineCases[] = {
+    {"EndlessLineGoesOnInAContinuation", {A(kCap + 10)}, 500, "[aaaa<65536>aaaa][+aaaaaaaaaa] pos=10 col=10",
+     {"aaaa<65536>aaaa"}},
+    {"ChunksAcrossTheLimit", {A(kCap - 2), A(4)}, 500, "[aaaa<65536>aaaa][+aa] pos=2 col=2", {"aaaa<65536>aaaa"}},
+    {"DoubleByteCharacterIsNotSplit", {A(kCap - 1) + "\x82\xa0" "b"}, 500, "[aaaa<65535>aaaa][+\x82\xa0" "b] pos=3 col=3",
+     {"aaaa<65535>aaaa"}},
+    {"TrailByteInTheLeadRangeEndsTheLine", {A(kCap - 2) + "\x82\x82\x82\x82"}, 500,
+     "[aaaa<65536>aa\x82\x82][+\x82\x82] pos=2 col=2", {"aaaa<65536>aa\x82\x82"}},
+    {"TabCountsItsStopInTheContinuation", {A(kCap) + "\tb"}, 500, "[aaaa<65536>aaaa][+\tb] pos=2 col=5",
+     {"aaaa<65536>aaaa"}},
+    {"CarriageReturnEditsOnlyTheLastPart", {A(kCap + 5), "\r\b\bXY"}, 500, "[aaaa<65536>aaaa][+XYaaa] pos=2 col=2",
+     {"aaaa<65536>aaaa"}},
+    {"LineFeedEndsTheContinuation", {A(kCap + 1) + "\r\nz"}, 500, "[aaaa<65536>aaaa][+a][z] pos=1 col=1",
+     {"aaaa<65536>aaaa", "a"}},
+    {"OverwrittenTabsDoNotGrowAFullLine", {std::string(kCap, '\t'), "\rxyz"}, 500, "[xyz\t<65536>\t\t\t\t] pos=3 col=3", {}},
+    {"HeldLeadOverwritesInAFullLine", {A(kCap), "\r\x82", "\xa0"}, 500, "[\x82\xa0" "aa<65536>aaaa] pos=2 col=2", {}},
+    {"LineLimitBoundsTheMemory", {A(10 * kCap + 3)}, 3, "[+aaaa<65536>aaaa][+aaaa<65536>aaaa][+aaa] pos=3 col=3",
+     std::vector<std::string>(10, "aaaa<65536>aaaa")},
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* os) { *os << c.name; }
+
+class LongLine : public ::testing::TestWithParam<LongLineCase> {};
+
+TEST_P(LongLine, StopsAtTheLimitAndGoesOnInAContinuation) {
+    const LongLineCase& c = GetParam();
+    CScreenBuffer buffer(c.maxLines);
+    CRecordingSink sink;
+    buffer.SetLineSink(&sink);
+    for (const std::string& chunk : c.chunks) buffer.Write(chunk.data(), static_cast<int>(chunk.size()));
+    EXPECT_EQ(LongLines(buffer), c.buffer);
+    std::vector<std::string> logged;
+    for (const std::string& line : sink.lines) logged.push_back(Shown(line));
+    EXPECT_EQ(logged, c.logged);
+    for (int i = 0; i < buffer.LineCount(); ++i) EXPECT_LE(buffer.Line(i).size(), kCap) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongLine, ::testing::ValuesIn(kLongLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A long line copied across the cut is the line as received.
+TEST(ScreenBuffer, TextAcrossAContinuationHasNoLineEndThere) {
+    CScreenBuffer buffer(500);
+    const std::string text = "head\r\n" + A(kCap) + "tail\r\nnext";
+    buffer.Write(text.data(), static_cast<int>(text.size()));
+    EXPECT_EQ(buffer.Text(CPoint{0, 0}, CPoint{4, 3}), text);
+}
+
 }  // namespace

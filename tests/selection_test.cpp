@@ -190,15 +190,40 @@ TEST_F(Paste, SeveralMegabytesArriveWhole) {
     while (big.size() < (4u << 20)) big += "0123456789abcdef\r\n";
     t.platform.ClipboardText().SetSystemText(big);
     t.view->PasteText();
-    std::string received;
-    while (received.size() < big.size()) {
-        Loop().Pump(0);
-        std::string more = server.Read(1, 100);
-        if (more.empty() && t.view->Connection()->PendingBytes() == 0) break;
-        received += more;
-    }
+    const std::string received = Receive(big.size());
     EXPECT_EQ(received.size(), big.size());
-    EXPECT_EQ(received, big);
+    EXPECT_TRUE(received == big);
+}
+
+// A paste is sent whole or not at all: one larger than what may wait to be sent (64 MiB, less
+// what waits already) is refused before a byte leaves, and says so.
+TEST_F(Paste, TooLargeForWhatMayWaitIsRefusedAndSendsNothing) {
+    Connect();
+    const auto paste = [&](size_t bytes, char fill) {
+        t.platform.ClipboardText().SetSystemText(std::string(bytes, fill));
+        t.view->PasteText();
+    };
+    const auto refusal = [](size_t bytes, size_t room) {
+        return "貼り付けるテキストが大きすぎます (" + std::to_string(bytes) + " バイト、上限 " + std::to_string(room) +
+               " バイト)。\n何も送信していません。";
+    };
+    paste((64u << 20) + 1, 'x');
+    EXPECT_EQ(server.Read(1, 200), "");
+    EXPECT_EQ(t.view->InputLine(), "");
+    auto boxes = t.platform.Boxes().TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, refusal((64u << 20) + 1, 64u << 20));
+
+    paste(40u << 20, 'a');  // the peer reads nothing yet: most of it waits
+    const size_t room = t.view->Connection()->SendRoom();
+    ASSERT_LT(room, 64u << 20);
+    paste(room + 1, 'b');
+    boxes = t.platform.Boxes().TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, refusal(room + 1, room));
+    const std::string received = Receive((40u << 20) + 1);
+    EXPECT_EQ(received.size(), 40u << 20);
+    EXPECT_EQ(received.find_first_not_of('a'), std::string::npos);
 }
 
 }  // namespace

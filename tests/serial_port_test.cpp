@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "OtherUser.h"
 #include "ScratchDir.h"
 #include "SimulatorProcess.h"
 #include "net/SerialOpenError.h"
@@ -37,8 +38,6 @@
 #include "res/Resources.h"
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 SerialSettings Line(unsigned baud, const char* format, SerialFlow flow = SerialFlow::None) {
     SerialSettings settings;
@@ -132,30 +131,6 @@ protected:
 };
 
 using PortPointer = std::unique_ptr<RecordingPort, CAsyncStream::Deleter>;
-
-// Runs `work` in a child process as the user "nobody" when this test runs as root (root
-// passes every permission check and TIOCEXCL), else in a child as ourselves; the text it
-// returns comes back through a pipe.
-std::string InChildAsOtherUser(const std::function<std::string()>& work) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return "pipe failed";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        std::string text = "could not become nobody";
-        if (::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0))
-            text = work();
-        (void)!::write(pipeFds[1], text.data(), text.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string text;
-    char buffer[1024];
-    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
-    ::close(pipeFds[0]);
-    ::waitpid(child, nullptr, 0);
-    return text;
-}
 
 // An open by another program: "0" when it got the device, else the errno.
 std::string OpenAsAnotherProgram(const std::string& path) {

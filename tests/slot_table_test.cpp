@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "OtherUser.h"
 #include "ScratchDir.h"
 #include "platform/SlotTable.h"
 #include "ScopedEnv.h"
@@ -142,6 +143,8 @@ TEST_F(SlotTableTest, SixteenInstancesStartingAtOnceGetDistinctSlots) {
 
     CSlotTable seventeenth(dir.Path());
     EXPECT_EQ(seventeenth.Claim(kBoard), -1);
+    EXPECT_TRUE(seventeenth.IsFull());
+    EXPECT_EQ(seventeenth.TableProblem(), "");
     const int freed = holders[5]->Slot();
     holders[5]->Release();
     EXPECT_EQ(seventeenth.Claim(kBoard), freed);
@@ -239,6 +242,8 @@ TEST_F(SlotTableTest, RefusesUnsafeNamesMissingFoldersAndSecondClaims) {
     EXPECT_EQ(noFolder.Claim(kBoard), -1);
     CSlotTable missing(dir.Path() + "/missing");
     EXPECT_EQ(missing.Claim(kBoard), -1);
+    EXPECT_FALSE(missing.IsFull());
+    EXPECT_EQ(missing.TableProblem(), dir.Path() + "/missing/" + kBoard + ".lock: No such file or directory");
 
     CSlotTable twice(dir.Path());
     EXPECT_EQ(twice.Claim(kBoard), 0);
@@ -250,56 +255,63 @@ TEST_F(SlotTableTest, RefusesUnsafeNamesMissingFoldersAndSecondClaims) {
 TEST(SlotTableDirectory, FollowsTheEnvironmentAndRefusesFoldersOpenToOthers) {
     ScratchDir scratch;
     const std::string base = scratch.Path();
-    const std::string mine = "kestrel2-" + std::to_string(::geteuid());
     const auto makeDir = [](const std::string& path, mode_t mode) {
         fs::create_directories(path);
         ::chmod(path.c_str(), mode);
     };
+    const std::string notSet = "XDG_RUNTIME_DIR is not set; ";
     struct Case {
         const char* what;
         std::optional<std::string> runtime;
-        std::optional<std::string> tmp;
+        std::optional<std::string> state;
         std::function<void()> setup;
         std::string expected;
         std::string problem = "";  // when none is usable
+        std::optional<std::string> home = std::nullopt;
     };
     std::vector<Case> cases = {
-        {"runtime folder", base + "/run", base + "/tmp", [&] { makeDir(base + "/run", 0700); }, base + "/run/kestrel2"},
-        {"temporary folder", std::nullopt, base + "/tmp", [&] { makeDir(base + "/tmp", 0777); },
-         base + "/tmp/" + mine},
-        {"runtime folder that does not exist", base + "/gone", base + "/tmp2", [&] { makeDir(base + "/tmp2", 0777); },
-         base + "/tmp2/" + mine},
-        {"runtime subfolder open to the group", base + "/run2", base + "/tmp3",
-         [&] {
-             makeDir(base + "/run2/kestrel2", 0750);
-             makeDir(base + "/tmp3", 0777);
-         },
-         base + "/tmp3/" + mine},
-        {"temporary subfolder open to others", std::nullopt, base + "/tmp4",
-         [&] { makeDir(base + "/tmp4/" + mine, 0755); }, "",
-         "XDG_RUNTIME_DIR is not set; " + base + "/tmp4/" + mine + ": open to other users"},
-        {"temporary subfolder that is a link", std::nullopt, base + "/tmp5",
+        {"runtime folder", base + "/run", base + "/state", [&] { makeDir(base + "/run", 0700); }, base + "/run/kestrel2"},
+        {"state folder, made with its parents", std::nullopt, base + "/state/deep", [] {}, base + "/state/deep/kestrel2"},
+        {"state folder below the home folder", std::nullopt, std::nullopt, [] {},
+         base + "/home/.local/state/kestrel2", "", base + "/home"},
+        {"runtime folder that does not exist", base + "/gone", base + "/state2", [] {}, base + "/state2/kestrel2"},
+        {"runtime subfolder open to the group", base + "/run2", base + "/state3",
+         [&] { makeDir(base + "/run2/kestrel2", 0750); }, base + "/state3/kestrel2"},
+        {"state subfolder open to others", std::nullopt, base + "/state4",
+         [&] { makeDir(base + "/state4/kestrel2", 0755); }, "", notSet + base + "/state4/kestrel2: open to other users"},
+        {"state subfolder that is a link", std::nullopt, base + "/state5",
          [&] {
              makeDir(base + "/private", 0700);
-             makeDir(base + "/tmp5", 0777);
-             fs::create_directory_symlink(base + "/private", base + "/tmp5/" + mine);
+             makeDir(base + "/state5", 0700);
+             fs::create_directory_symlink(base + "/private", base + "/state5/kestrel2");
          },
-         "", "XDG_RUNTIME_DIR is not set; " + base + "/tmp5/" + mine + ": not a folder"},
+         "", notSet + base + "/state5/kestrel2: not a folder"},
     };
     if (::geteuid() == 0) {
-        cases.push_back({"temporary subfolder of another user", std::nullopt, base + "/tmp6",
+        cases.push_back({"state subfolder of another user", std::nullopt, base + "/state6",
                          [&] {
-                             makeDir(base + "/tmp6/" + mine, 0700);
-                             ASSERT_EQ(::chown((base + "/tmp6/" + mine).c_str(), 65534, 65534), 0);
+                             makeDir(base + "/state6/kestrel2", 0700);
+                             ASSERT_EQ(::chown((base + "/state6/kestrel2").c_str(), kNobody, kNobody), 0);
                          },
-                         "", "XDG_RUNTIME_DIR is not set; " + base + "/tmp6/" + mine + ": owned by another user"});
+                         "", notSet + base + "/state6/kestrel2: owned by another user"});
     }
+    // Another user took the name the temporary folder would give first: it is not used at all.
+    const std::string planted = base + "/tmp/kestrel2-" + std::to_string(::geteuid());
+    cases.push_back({"name planted in the temporary folder by another user", std::nullopt, base + "/state7",
+                     [&] {
+                         makeDir(base + "/tmp", 01777);
+                         ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+                         ASSERT_EQ(InChildAsOtherUser([&] { return std::to_string(::mkdir(planted.c_str(), 0700)); }), "0");
+                     },
+                     base + "/state7/kestrel2"});
 
+    const CScopedEnv tmp("TMPDIR", base + "/tmp");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.setup();
         const CScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
-        const CScopedEnv tmp("TMPDIR", c.tmp);
+        const CScopedEnv state("XDG_STATE_HOME", c.state);
+        const CScopedEnv home("HOME", c.home ? c.home : std::optional<std::string>(base + "/nohome"));
         std::string problem;
         const std::string found = CSlotTable::DefaultDirectory(&problem);
         EXPECT_EQ(found, c.expected);

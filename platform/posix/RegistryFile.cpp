@@ -95,8 +95,24 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// The file a path names once its symbolic links are followed (also when the last one leads
+// nowhere yet), so that a user file kept elsewhere and linked to stays linked.
+std::string FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) break;
+        target.resize(static_cast<std::size_t>(n));
+        path = target[0] == '/' ? target : Directory(path) + "/" + target;
+    }
+    return path;
+}
+
 // Keeps a file that is not text under a new name; link() never replaces an earlier one.
-bool KeepDamagedFile(const std::string& path) {
+// The new name, or empty when none could be made.
+std::string KeepDamagedFile(const std::string& path) {
     const std::time_t now = std::time(nullptr);
     std::tm local {};
     ::localtime_r(&now, &local);
@@ -105,10 +121,16 @@ bool KeepDamagedFile(const std::string& path) {
     const std::string base = path + ".damaged-" + stamp;
     for (int n = 1; n < 1000; ++n) {
         const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-        if (::link(path.c_str(), name.c_str()) == 0) return true;
-        if (errno != EEXIST) return false;
+        if (::link(path.c_str(), name.c_str()) == 0) return name;
+        if (errno != EEXIST) return std::string();
     }
-    return false;
+    return std::string();
+}
+
+// The owner made the file read-only: it is left as it is.
+bool IsReadOnly(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0;
 }
 
 // Writes a synced temporary file beside `path` and renames it over `path`.
@@ -241,14 +263,30 @@ bool CRegistry::SetString(HKEY_ROOT root, const std::string& path, const std::st
 }
 
 bool CRegistry::SetValues(HKEY_ROOT root, const std::string& path, const std::vector<RegValue>& values) {
+    m_nWriteError = 0;
+    const bool written = WriteValues(root, path, values);
+    if (!written && m_nWriteError == 0) m_nWriteError = errno != 0 ? errno : EINVAL;
+    return written;
+}
+
+bool CRegistry::WriteValues(HKEY_ROOT root, const std::string& path, const std::vector<RegValue>& values) {
+    errno = 0;
     if (!regfile::IsValidKeyPath(path)) return false;
     if (values.empty()) return true;
     if (m_userFile.empty() || !MakeDirectories(Directory(m_userFile))) return false;
-    const WriteLock lock(m_userFile);
+    // Written where a symbolic link leads; the lock, the temporary file and a damaged file's
+    // copy lie beside the file itself.
+    const std::string file = FollowLinks(m_userFile);
+    if (file != m_userFile && !MakeDirectories(Directory(file))) return false;
+    const WriteLock lock(file);
     if (!lock.Held()) return false;
+    if (IsReadOnly(file)) {
+        m_nWriteError = kReadOnly;
+        return false;
+    }
 
     std::string text;
-    const ReadResult read = ReadFile(m_userFile, text);
+    const ReadResult read = ReadFile(file, text);
     if (read == ReadResult::Failed) return false;
     regfile::Document doc = regfile::Parse(text);
     const bool damaged = !doc.text;
@@ -261,9 +299,21 @@ bool CRegistry::SetValues(HKEY_ROOT root, const std::string& path, const std::ve
         data.text = value.text;
         if (!regfile::SetValue(doc, root, path, value.name, data)) return false;
     }
-    if (damaged && !KeepDamagedFile(m_userFile)) return false;
-    if (!ReplaceFile(m_userFile, regfile::Serialize(doc))) return false;
+    if (damaged && KeepDamagedFile(file).empty()) return false;
+    if (!ReplaceFile(file, regfile::Serialize(doc))) return false;
     *m_user = regfile::ValueView();
     m_user->Add(doc);
     return true;
+}
+
+std::string CRegistry::SetAsideDamagedUserFile() {
+    if (m_userFile.empty()) return std::string();
+    const std::string file = FollowLinks(m_userFile);
+    const WriteLock lock(file);
+    std::string text;
+    if (!lock.Held() || IsReadOnly(file) || ReadFile(file, text) != ReadResult::Ok || regfile::Parse(text).text)
+        return std::string();
+    const std::string copy = KeepDamagedFile(file);
+    if (!copy.empty()) ::unlink(file.c_str());
+    return copy;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,9 +23,11 @@ namespace {
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
-// Creates the folder if missing and accepts it only if it is ours and closed to others:
-// empty then, else why not.
-std::string PrivateDirectoryProblem(const std::string& path) {
+// Creates the folder (and, with `makeParents`, missing parents) if missing and accepts it only
+// if it is ours and closed to others: empty then, else why not.
+std::string PrivateDirectoryProblem(const std::string& path, bool makeParents) {
+    for (size_t slash = path.find('/', 1); makeParents && slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return path + ": " + std::strerror(errno);
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return path + ": " + std::strerror(errno);
@@ -38,6 +41,16 @@ std::string PrivateDirectoryProblem(const std::string& path) {
 // the folder or be mistaken for another table's lock file.
 bool IsSafeName(const std::string& name) {
     return !name.empty() && name.size() <= 200 && name.find_first_of(std::string("/.\0", 3)) == std::string::npos;
+}
+
+// $XDG_STATE_HOME, else ~/.local/state; empty when the home folder is not known.
+std::string StateDirectory() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (IsAbsolute(state)) return state;
+    const char* home = std::getenv("HOME");
+    if (IsAbsolute(home)) return std::string(home) + "/.local/state";
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry != nullptr && IsAbsolute(entry->pw_dir) ? std::string(entry->pw_dir) + "/.local/state" : std::string();
 }
 
 bool Lock(int fd, int operation) {
@@ -61,28 +74,38 @@ std::string CSlotTable::DefaultDirectory(std::string* problem) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (IsAbsolute(runtime)) {
         const std::string dir = std::string(runtime) + "/kestrel2";
-        runtimeProblem = PrivateDirectoryProblem(dir);
+        runtimeProblem = PrivateDirectoryProblem(dir, false);
         if (runtimeProblem.empty()) return dir;
     }
-    const char* temp = std::getenv("TMPDIR");
-    const std::string dir = std::string(IsAbsolute(temp) ? temp : "/tmp") + "/kestrel2-" + std::to_string(::geteuid());
-    const std::string tempProblem = PrivateDirectoryProblem(dir);
-    if (tempProblem.empty()) return dir;
-    if (problem) *problem = runtimeProblem + "; " + tempProblem;
+    const std::string state = StateDirectory();
+    if (state.empty()) {
+        if (problem) *problem = runtimeProblem + "; the home folder is not known";
+        return std::string();
+    }
+    const std::string dir = state + "/kestrel2";
+    const std::string stateProblem = PrivateDirectoryProblem(dir, true);
+    if (stateProblem.empty()) return dir;
+    if (problem) *problem = runtimeProblem + "; " + stateProblem;
     return std::string();
 }
 
 int CSlotTable::Claim(const std::string& name) {
     if (m_slot >= 0) return -1;
     Close();
+    m_bFull = false;
+    m_tableProblem.clear();
     if (m_directory.empty() || !IsSafeName(name)) return -1;
     const std::string table = m_directory + "/" + name;
     const int claimLock = ::open((table + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (claimLock < 0) return -1;
+    if (claimLock < 0) {
+        m_tableProblem = table + ".lock: " + std::strerror(errno);
+        return -1;
+    }
     if (Lock(claimLock, LOCK_EX)) {
         m_fd = ::open(table.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (m_fd >= 0) m_slot = ClaimLocked();
     }
+    if (m_slot < 0 && !m_bFull) m_tableProblem = table + ": " + std::strerror(errno);
     ::close(claimLock);
     if (m_slot < 0) Close();
     return m_slot;
@@ -101,6 +124,7 @@ int CSlotTable::ClaimLocked() {
         const unsigned char taken = 1;
         return ::pwrite(m_fd, &taken, 1, slot) == 1 ? slot : -1;
     }
+    m_bFull = true;
     return -1;
 }
 

@@ -90,6 +90,7 @@ void TerminalSession::EndOwnDisplay() {
         {"XDG_CONFIG_DIRS", store.ConfigDirs()},
         {"XDG_CACHE_HOME", dir.Path() + "/home/.cache"},
         {"XDG_DATA_HOME", dir.Path() + "/home/.local/share"},
+        {"XDG_STATE_HOME", dir.Path() + "/home/.local/state"},
         {"XDG_RUNTIME_DIR", dir.Path() + "/runtime"},
         {"KESTREL2_RESOURCE_DIR", Variable("KESTREL2_LIB_DIR")},
         // A library that is not there: no board attached unless UseBoardLibrary().

@@ -12,8 +12,8 @@ namespace {
 struct StartCase {
     const char* name;
     std::vector<std::string> arguments;
-    // XDG_RUNTIME_DIR unset, and the fallback folder in the temporary directory open to
-    // other users.
+    // XDG_RUNTIME_DIR unset, and the fallback folder in the user's state folder open to other
+    // users.
     bool noSlotFolder;
 };
 
@@ -41,13 +41,13 @@ TEST_P(StartUp, CommandLineIgnoredUnusableSlotFolderReported) {
         EXPECT_EQ(ExitStatus(), "exit 0");
         return;
     }
-    const std::string temporary = dir.Path() + "/tmp";
-    const std::string fallback = temporary + "/kestrel2-" + std::to_string(::geteuid());
-    ASSERT_EQ(::mkdir(temporary.c_str(), 0700), 0);
+    const std::string state = dir.Path() + "/state";
+    const std::string fallback = state + "/kestrel2";
+    ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(fallback.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(fallback.c_str(), 0755), 0);
     environment["XDG_RUNTIME_DIR"] = std::nullopt;
-    environment["TMPDIR"] = temporary;
+    environment["XDG_STATE_HOME"] = state;
     ASSERT_TRUE(Launch());
     const std::string stored = store.UserFileText();
     std::optional<DesktopWindow> box;
