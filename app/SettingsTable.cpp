@@ -17,6 +17,13 @@ CSetting Bounded(const char* name, int R::*member, int def, SettingBound bound, 
     return s;
 }
 
+// A choice 0..highest, 0 by default, written only when it is not 0.
+CSetting Optional(const char* name, int R::*member, int highest) {
+    CSetting s = Bounded(name, member, 0, SettingBound::Range, 0, highest);
+    s.write = SettingWrite::WhenChanged;
+    return s;
+}
+
 CSetting Colour(const char* name, COLORREF R::*member, COLORREF def) { return CSetting{name, member, def}; }
 
 CSetting Text(const char* name, CSettingText R::*member, const char* def) { return CSetting{name, member, 0, def}; }
@@ -52,6 +59,12 @@ std::vector<CSetting> MakeInstanceSettings() {
         With(Number("LOAD", &R::m_nLoad, 0), [](CSetting& s) { s.write = SettingWrite::Never; }),
         Number("KeepAlive", &R::m_bKeepAlive, 1),
         Number("KeepAliveInterval", &R::m_nKeepAliveInterval, 1000),
+        // Written only when used, so that the stores of instances that never did stay as
+        // they were; a number out of range is as good as none.
+        Optional("AUTOCONN", &R::m_nAutoConnect, 1),
+        Optional("TSVIEW", &R::m_nTimeView, 3),
+        Optional("TSLOG", &R::m_nTimeLog, 2),
+        Optional("LOGHEAD", &R::m_nLogHeader, 1),
     };
 }
 

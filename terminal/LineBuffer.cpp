@@ -12,8 +12,10 @@ void CLineBuffer::Grow() {
 void CLineBuffer::AddEmpty() {
     if (static_cast<size_t>(m_nCount) == m_slots.size()) Grow();
     CBufferLine& slot = m_slots[Slot(m_nCount)];
-    slot = std::move(m_spare);
-    slot.text.clear();
+    // The spare's text keeps its storage; everything else starts anew.
+    std::string text = std::move(m_spare.text);
+    text.clear();
+    slot = CBufferLine{std::move(text)};
     m_spare = CBufferLine();
     ++m_nCount;
 }

@@ -49,9 +49,13 @@ bool CScreenBuffer::HoldsNoData(const char* bytes, int length) {
     return std::all_of(bytes, bytes + std::max(length, 0), [](char b) { return b == '\0'; });
 }
 
-CDamage CScreenBuffer::Write(const char* bytes, int length) {
+CDamage CScreenBuffer::Write(const char* bytes, int length, CLineTime time) {
     m_damage = CDamage{m_nCurLine, 0, 0, m_nCurCol, m_nCurCol, false};
     if (HoldsNoData(bytes, length)) return m_damage;
+    // The write's first byte is the current line's; the line after each line feed gets the
+    // byte after it, if this write has one (else the next write stamps it).
+    m_time = time;
+    if (!m_bEmpty) StampCurrent();
     if (m_chHeld != 0) StoreHeldLead();
     // Tests in the order of how often the bytes come (a jump table mispredicts on the mix
     // of text and control bytes).
@@ -61,9 +65,10 @@ CDamage CScreenBuffer::Write(const char* bytes, int length) {
             i = StoreRun(bytes, i, length);
             continue;
         }
-        if (b == '\n')
+        if (b == '\n') {
             LineFeed();
-        else if (b == '\r')
+            if (i + 1 < length && !m_bEmpty) StampCurrent();
+        } else if (b == '\r')
             CarriageReturn();
         else if (b == '\t')
             Tab();
@@ -71,6 +76,24 @@ CDamage CScreenBuffer::Write(const char* bytes, int length) {
             Backspace();
         ++i;  // a NUL is dropped alone
     }
+    MarkChangedCells(false);
+    return m_damage;
+}
+
+CDamage CScreenBuffer::AddSeparator(const std::string& text, CLineTime time) {
+    m_damage = CDamage{m_nCurLine, 0, 0, m_nCurCol, m_nCurCol, false};
+    m_time = time;
+    if (m_chHeld != 0) StoreHeldLead();
+    if (!m_bEmpty && !CurrentText().empty()) LineFeed();
+    if (m_bEmpty) StartLine();
+    CBufferLine& line = m_lines.ElementAt(m_nCurLine);
+    line.text = text;
+    line.kind = LineKind::Separator;
+    line.SetTime(time);
+    m_nTabsInLine = static_cast<int>(std::count(text.begin(), text.end(), '\t'));
+    Changed(0, text.size());
+    LineFeed();
+    CarriageReturn();
     MarkChangedCells(false);
     return m_damage;
 }
@@ -101,7 +124,7 @@ void CScreenBuffer::CarriageReturn() {
 void CScreenBuffer::LineFeed() {
     MarkChangedCells(true);
     m_lines.AddEmpty();
-    if (!m_bEmpty && m_pSink) m_pSink->OnLineCompleted(Line(m_nCurLine));
+    if (!m_bEmpty && m_pSink) m_pSink->OnLineCompleted(LineAt(m_nCurLine));
     ++m_nCurLine;
     if (m_nCurLine > m_nMaxLines - 1) {
         m_lines.RemoveFirst();
@@ -173,6 +196,7 @@ void CScreenBuffer::StartLine() {
     m_bEmpty = false;
     m_lines.AddEmpty();
     ResetColumns();
+    StampCurrent();
 }
 
 void CScreenBuffer::Store(const char* bytes, size_t count) {

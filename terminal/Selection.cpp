@@ -18,7 +18,8 @@ CPoint CKestrelView::MouseToCell(CPoint pt) const {
     const int h = std::max(m_tm.tmHeight, 1);
     const int top = m_ptPos.y / h;
     const int line = std::clamp(top + pt.y / h, 0, std::max(m_buffer.CurLine(), 0));
-    const long long column = std::max((static_cast<long long>(m_ptPos.x) + pt.x) / w, 0LL);
+    const long long x = static_cast<long long>(TextOriginX()) + pt.x;
+    const long long column = x < 0 ? 0 : x / w;  // the gutter counts as the first column
     // The character whose cells are under the pointer, tabs expanded as drawn.
     return m_buffer.CellAt(line, column);
 }
@@ -56,7 +57,7 @@ void CKestrelView::InvalidateSelectionStrip(CPoint from, CPoint to) {
     auto lineEnd = [&](int line) { return column(line, INT_MAX) + 1; };
     auto strip = [&](int line, long long left, long long right) {
         const int row = line - top;
-        InvalidateDocRect(left * w - m_ptPos.x, static_cast<long long>(row) * h, right * w - m_ptPos.x + 10,
+        InvalidateDocRect(left * w - TextOriginX(), static_cast<long long>(row) * h, right * w - TextOriginX() + 10,
                           static_cast<long long>(row + 1) * h + 10);
     };
     if (first.y == last.y) {
@@ -85,10 +86,19 @@ void CKestrelView::SetSelection(CPoint anchor, CPoint end) {
 
 std::string CKestrelView::SelectionText() const { return m_buffer.Text(m_ptSelAnchor, m_ptSelEnd); }
 
+std::string CKestrelView::SelectionTextWithTimes() const {
+    return m_lineTimes.TextWithTimes(m_buffer, m_ptSelAnchor, m_ptSelEnd);
+}
+
 void CKestrelView::CopySelection() {
     const std::string text = SelectionText();
     if (text.empty()) return;
     m_platform.Clipboard().SetText(text);
+}
+
+void CKestrelView::CopySelectionWithTimes() {
+    const std::string text = SelectionTextWithTimes();
+    if (!text.empty()) m_platform.Clipboard().SetText(text);
 }
 
 void CKestrelView::PasteText() {

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BufferWrite, ::testing::ValuesIn(kWriteCases),
 
 class CRecordingSink : public ILineSink {
 public:
-    void OnLineCompleted(const std::string& line) override { lines.push_back(line); }
+    void OnLineCompleted(const CBufferLine& line) override { lines.push_back(line.text); }
     std::vector<std::string> lines;
 };
 
