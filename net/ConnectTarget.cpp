@@ -75,10 +75,13 @@ void CKestrelView::OnConnectionOpened(int error) {
     }
     MoveMark(now);
     if (AutoReconnect()) {
-        if (m_reconnect.IsWaiting())
+        if (m_reconnect.IsWaiting()) {
             AddSeparator(IDS_SEPARATOR_CONNECTED_AFTER, now, TenthsOfSeconds(now.monoMs - m_reconnect.Since().monoMs));
-        else
+            // What the wait said no longer holds.
+            ShowMessage(m_resources.LoadString(AFX_IDS_IDLEMESSAGE));
+        } else {
             AddSeparator(IDS_SEPARATOR_CONNECTED, now);
+        }
         m_reconnect.Stop();
     }
     SendConnectStatus(ConnectStatus::Connected);

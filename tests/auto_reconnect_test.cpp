@@ -121,6 +121,7 @@ TEST_F(AutoReconnect, ARebootIsCaughtWithSeparatorsTimesAndTheLog) {
     ASSERT_TRUE(board.Accept());
     ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
     EXPECT_EQ(Status(), "Connected");
+    EXPECT_EQ(Utf8FromCp932(t.host->GetPaneText(0)), "レディ");
     Loop().AdvanceClock(120);
     board.Send("U-Boot 2024.01\r\n");
     ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Buffer().CurLine() == 5; }));
