@@ -148,7 +148,10 @@ void CKestrelView::StopWaiting() {
 }
 
 void CKestrelView::StartWaiting() {
-    if (m_bConnected || m_reconnect.IsWaiting()) return;
+    if (!m_bConnected && !m_reconnect.IsWaiting()) AttemptConnect();
+}
+
+void CKestrelView::AttemptConnect() {
     if (ConnectTarget()) SendConnectStatus(ConnectStatus::Connecting);
 }
 

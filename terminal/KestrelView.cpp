@@ -12,10 +12,7 @@ CKestrelView::CKestrelView(CKestrelApp& app)
       m_app(app),
       m_platform(app.Platform()),
       m_timers(app.Platform().EventLoop()),
-      m_reconnect(app.Platform().EventLoop(),
-                  [this] {
-                      if (ConnectTarget()) SendConnectStatus(ConnectStatus::Connecting);
-                  }),
+      m_reconnect(app.Platform().EventLoop(), [this] { AttemptConnect(); }),
       m_resources(app.Resources()) {
     m_buffer.SetLineSink(this);
     m_lineTimes.SetMode(static_cast<TimeView>(m_settings.m_nTimeView));

@@ -167,7 +167,10 @@ private:
     int GutterWidth() const { return m_lineTimes.GutterCells() * m_tm.tmAveCharWidth; }
     // Moves the mark to `now`; the relative times shown change with it.
     void MoveMark(CClockTime now);
-    void DrawGutter(CDC& dc, int first, int last);
+    // Draws the times of the lines first to last in the gutter, in `colour`.
+    void DrawGutter(CDC& dc, int first, int last, COLORREF colour);
+    // An attempt to connect; the status pane shows it (as part of the wait while waiting).
+    void AttemptConnect();
     // The caret moves with the scrolled contents.
     void OnScrolled() override;
 

@@ -74,16 +74,20 @@ void CKestrelView::OnPaint(CDC& dc) {
         DrawLineCells(dc, i, firstCol, lastCol);
         if (separator) dc.SetTextColor(m_settings.m_crText);
     }
-    if (m_lineTimes.GutterCells() > 0 && originX < 0) {
-        dc.SetTextColor(quiet);
-        for (int i = first; i <= last; ++i) {
-            const std::string text = m_lineTimes.Text(m_buffer, i);
-            dc.TextOutCells(-GutterWidth(), h * i, text.data(), static_cast<int>(text.size()), w, m_buffer.TabWidth() * w, 0);
-        }
-        dc.SetTextColor(m_settings.m_crText);
-    }
+    if (m_lineTimes.GutterCells() > 0 && originX < 0) DrawGutter(dc, first, last, quiet);
     if (m_ptSelAnchor != m_ptSelEnd) PaintSelection(dc, first, last, firstCol, lastCol);
     dc.SelectFont(previous);
+}
+
+void CKestrelView::DrawGutter(CDC& dc, int first, int last, COLORREF colour) {
+    const int w = std::max(m_tm.tmAveCharWidth, 1);
+    const int h = std::max(m_tm.tmHeight, 1);
+    dc.SetTextColor(colour);
+    for (int i = first; i <= last; ++i) {
+        const std::string text = m_lineTimes.Text(m_buffer, i);
+        dc.TextOutCells(-GutterWidth(), h * i, text.data(), static_cast<int>(text.size()), w, m_buffer.TabWidth() * w, 0);
+    }
+    dc.SetTextColor(m_settings.m_crText);
 }
 
 void CKestrelView::PaintSelection(CDC& dc, int first, int last, long long firstCol, long long lastCol) {
