@@ -82,10 +82,14 @@ protected:
         }
         return lines;
     }
-    // The board refuses connections until `server` listens again on its port.
-    void Reboot() {
+    // The board closes (or resets) the connection and refuses new ones until a server listens
+    // again on its port.
+    void Reboot(bool reset = false) {
         port = server.Port();
-        server.Close();
+        if (reset)
+            server.Reset();
+        else
+            server.Close();
         server.StopListening();
         ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsWaiting(); }));
     }
@@ -139,12 +143,12 @@ TEST_F(AutoReconnect, ARebootIsCaughtWithSeparatorsTimesAndTheLog) {
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
 }
 
-// Keys typed, history recalled or text pasted while waiting are refused out loud; the user
-// stops waiting and starts again from the menu.
+// After a reset by the board, keys typed, history recalled or text pasted while waiting are
+// refused out loud; the user stops waiting and starts again from the menu.
 TEST_F(AutoReconnect, InputIsRefusedWhileWaitingAndTheUserStopsAndStartsTheWait) {
     Connect();
     Enter("ls");
-    Reboot();
+    Reboot(true);
     t.platform.Boxes().TakeBeeps();
     Type("x");
     Key(VK_F3);
