@@ -217,7 +217,8 @@ private:
     int m_bKeyLeadPending = 0;
     char m_szKeyChar[16] = {};
     // The connection (the TCP socket, CSockClient); none before the first connect and
-    // after a close.
+    // after CloseSocket. Closed by the board while waiting for it, it stays, closed, until
+    // the next attempt replaces it.
     ConnectionPtr m_pSocket;
     std::vector<std::string> m_history;
     int m_nHistoryCount = 0;
