@@ -45,4 +45,8 @@ struct CSettingsRecord {
     int m_nKeepAliveInterval;    // KeepAliveInterval
     int m_bEscapeSequences;      // ESCSEQ
     int m_bLogRaw;               // LOGRAW
+    int m_nAutoConnect;          // AUTOCONN: 1 waits for the board after a close instead of asking
+    int m_nTimeView;             // TSVIEW: the time gutter (TimeView)
+    int m_nTimeLog;              // TSLOG: the time before each log line (0 none, 1 absolute, 2 relative)
+    int m_nLogHeader;            // LOGHEAD: 1 writes a header line at each log start
 };

@@ -17,6 +17,13 @@ CSetting Bounded(const char* name, int R::*member, int def, SettingBound bound, 
     return s;
 }
 
+// A choice 0..highest, 0 by default, written only when it is not 0.
+CSetting Optional(const char* name, int R::*member, int highest) {
+    CSetting s = Bounded(name, member, 0, SettingBound::Range, 0, highest);
+    s.write = SettingWrite::WhenChanged;
+    return s;
+}
+
 CSetting Colour(const char* name, COLORREF R::*member, COLORREF def) { return CSetting{name, member, def}; }
 
 CSetting Text(const char* name, CSettingText R::*member, const char* def) { return CSetting{name, member, 0, def}; }
@@ -55,6 +62,12 @@ std::vector<CSetting> MakeInstanceSettings() {
         Number("KeepAliveInterval", &R::m_nKeepAliveInterval, 1000),
         With(Number("ESCSEQ", &R::m_bEscapeSequences, 1), whenChanged),
         With(Number("LOGRAW", &R::m_bLogRaw, 0), whenChanged),
+        // Written only when used, so that the stores of instances that never did stay as
+        // they were; a number out of range is as good as none.
+        Optional("AUTOCONN", &R::m_nAutoConnect, 1),
+        Optional("TSVIEW", &R::m_nTimeView, 3),
+        Optional("TSLOG", &R::m_nTimeLog, 2),
+        Optional("LOGHEAD", &R::m_nLogHeader, 1),
     };
 }
 

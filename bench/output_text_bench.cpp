@@ -4,6 +4,8 @@
 // program's own cost); the bare interpreter, then with escape sequences interpreted, plain
 // and Shift_JIS lines and a coloured boot log (the goal: 80% of the plain lines' rate).
 // Dropping the oldest line must cost the same at a million lines as at 500.
+// The flood rows compare the buffer alone without and with the time of each line, the clock
+// read for every chunk (the real program reads it once per burst): the time may cost at most 5 %.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +13,8 @@
 
 #include "Floods.h"
 #include "TerminalFixture.h"
+#include "platform/Clock.h"
+#include "platform/Cp932.h"
 
 namespace {
 
@@ -51,6 +55,40 @@ void Feed(benchmark::State& state, const std::string& data, bool escapeSequences
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256);
 }
 
+// The buffer alone, full (every line feed drops the oldest line): arg 0 without the time of
+// each line; 1 with it, read from the system's clocks for each chunk (the worst case); 2 with
+// it read once per 16 chunks, as a burst of the real program shares one reading.
+void FloodBuffer(benchmark::State& state, const std::string& data) {
+    const int mode = static_cast<int>(state.range(1));
+    CScreenBuffer buffer(static_cast<int>(state.range(0)));
+    const std::string fill = AsciiLines(static_cast<size_t>(state.range(0) + 10) * 80);
+    for (size_t at = 0; at < fill.size(); at += 256)
+        buffer.Write(fill.c_str() + at, static_cast<int>(std::min<size_t>(256, fill.size() - at)));
+    size_t at = 0;
+    CLineTime time;
+    int chunks = 0;
+    for (auto _ : state) {
+        const size_t n = std::min<size_t>(256, data.size() - at);
+        if (mode == 1 || (mode == 2 && chunks++ % 16 == 0)) {
+            const CClockTime now = ReadSystemClock();
+            time = CLineTime{now.wallMs, static_cast<std::uint32_t>(now.monoMs)};
+        }
+        benchmark::DoNotOptimize(buffer.Write(data.data() + at, static_cast<int>(n), time));
+        at += n;
+        if (at >= data.size()) at = 0;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256);
+    state.SetLabel(mode == 0 ? "without times" : mode == 1 ? "times, clock per chunk" : "times, clock per burst");
+}
+
+void BM_FloodAscii(benchmark::State& state) { FloodBuffer(state, AsciiLines(1 << 20)); }
+void BM_FloodShortLines(benchmark::State& state) {
+    // Boot-log lines of 20 bytes: the most lines, so the most stamps, per byte.
+    std::string out;
+    for (int n = 0; out.size() < (1u << 20); ++n) out += "[    " + std::to_string(1000 + n % 9000) + "] ok line\r\n";
+    FloodBuffer(state, out);
+}
+
 void BM_AsciiLines(benchmark::State& state) { Feed(state, AsciiLines(1 << 20)); }
 void BM_ShiftJisLines(benchmark::State& state) { Feed(state, SjisLines(1 << 20)); }
 void BM_EndlessLine(benchmark::State& state) { Feed(state, EndlessLine(1 << 20)); }
@@ -69,6 +107,8 @@ BENCHMARK(BM_TabsAndBackspaces)->Apply(Sizes);
 BENCHMARK(BM_AsciiLinesWithSequences)->Apply(Sizes);
 BENCHMARK(BM_ShiftJisLinesWithSequences)->Apply(Sizes);
 BENCHMARK(BM_ColouredLines)->Apply(Sizes);
+BENCHMARK(BM_FloodAscii)->ArgsProduct({{500, 1000000}, {0, 1, 2}});
+BENCHMARK(BM_FloodShortLines)->ArgsProduct({{500}, {0, 1, 2}});
 
 }  // namespace
 

@@ -150,9 +150,9 @@ void CDownloadDlg::OnBnClickedReset() {
     CKestrelApp& app = m_view.App();
     CBoardLibrary& board = app.Board();
     // The status pane tells the truth from here on: no connection until the reconnect
-    // after a successful reset, and none at all after a failed one.
-    m_view.CloseSocket();
-    m_view.SendConnectStatus(ConnectStatus::Disconnected);
+    // after a successful reset, and none at all after a failed one (unless the view waits
+    // for the board, which then catches its first lines).
+    m_view.OnBoardReset();
     int32_t handle = board.OpenIPDev(app.m_nBoardNo, 0);
     if (handle <= 0) {
         PrependStatus("OpenIPDev Error!\r\n");

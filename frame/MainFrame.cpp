@@ -97,7 +97,7 @@ void CMainFrame::OnCommand(UINT id) {
     default: break;
     }
     CKestrelView* view = GetActiveView();
-    if (!view) return;
+    if (!view || OnSessionCommand(*view, id)) return;
     switch (id) {
     case ID_CLEAR_BUFFER: view->ClearBuffer(); break;
     case ID_REFRESH: view->RefreshScreen(); break;
@@ -122,6 +122,7 @@ bool CMainFrame::TranslateAccelerator(UINT id) {
 }
 
 bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
+    if (OnUpdateSessionCommand(ui)) return true;
     switch (ui.id) {
     case ID_LOG_START: ui.SetCheck(m_bLogging == 1); return true;
     case ID_LOG_STOP: ui.SetCheck(m_bLogging == 0); return true;
@@ -164,6 +165,10 @@ void CMainFrame::UpdateTitle() {
 
 void CMainFrame::ShowConnectStatus(const std::string& text) {
     if (IFramePort* port = GetPort()) port->SetPaneText(kStatusPane, text);
+}
+
+void CMainFrame::ShowMessage(const std::string& text) {
+    if (IFramePort* port = GetPort()) port->SetPaneText(0, text);
 }
 
 void CMainFrame::OnCmdConnect() {

@@ -41,6 +41,8 @@ public:
     // Pane 1 of the status bar: the text of a connection status code (the view's
     // OnConnectStatus chooses it).
     void ShowConnectStatus(const std::string& text);
+    // Pane 0 of the status bar, until a menu's prompt replaces it.
+    void ShowMessage(const std::string& text);
     void OnCmdConnect();
     void OnCmdDisconnect();
     // Posts WM_CLOSE / WM_COMMAND: they run after the current event has returned.
@@ -84,6 +86,13 @@ private:
     // A write or flush failed (errno `error`): logging stops, and a box says so once.
     void OnLogWriteFailed(int error);
     void OnDownload();
+    // The header line LOGHEAD asks for at each log start: date and time, instance key and
+    // the board's address.
+    void WriteLogHeader();
+    // The commands of the time of each line and of waiting for the board, which the view
+    // carries out; false for any other command.
+    bool OnSessionCommand(CKestrelView& view, UINT id);
+    bool OnUpdateSessionCommand(CCmdUI& ui) const;
 
     CKestrelApp& m_app;
     CKestrelView* m_pActiveView = nullptr;

@@ -6,6 +6,7 @@
 
 #include "app/KestrelApp.h"
 #include "frame/MainFrame.h"
+#include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/Format.h"
 #include "platform/OwnFile.h"
@@ -101,11 +102,23 @@ void CMainFrame::OnLogWriteFailed(int error) {
     });
 }
 
+void CMainFrame::WriteLogHeader() {
+    const CKestrelView* view = GetActiveView();
+    if (!m_pLogFile || !view || view->Settings().m_nLogHeader != 1) return;
+    const CSettingsRecord& settings = view->Settings();
+    char address[96];
+    std::snprintf(address, sizeof address, "%s:%d", settings.m_szIPAddress, settings.m_nPort);
+    WriteLogLine(FormatText("--- Kestrel2 log %s %s %s ---", {FormatDateTime(m_app.Platform().EventLoop().Now().wallMs),
+                                                               m_app.m_strInstanceKey, address}));
+}
+
 void CMainFrame::OnLogStart() {
     if (!GetActiveView() || m_bLogging == 1) return;
     m_pLogFile = OpenLogFile(false);
     m_bLogging = m_pLogFile ? 1 : 0;
-    if (m_pLogFile) SetLogPane(true);
+    if (!m_pLogFile) return;
+    SetLogPane(true);
+    WriteLogHeader();
 }
 
 void CMainFrame::OnLogStop() {
@@ -113,7 +126,7 @@ void CMainFrame::OnLogStop() {
     if (!view || m_bLogging == 0) return;
     // The raw bytes are in the file already.
     if (const CScreenBuffer& buffer = view->Buffer(); !buffer.IsEmpty() && view->Settings().m_bLogRaw == 0) {
-        const std::string& line = buffer.Line(buffer.CurLine());
+        const std::string line = view->LogLineText(buffer.LineAt(buffer.CurLine()));
         std::fwrite(line.data(), 1, line.size(), m_pLogFile);
     }
     // Stopping closes the file whether or not this last write succeeds.
@@ -138,7 +151,10 @@ void CMainFrame::OnLogClear() {
     if (m_bLogging == 0) {
         std::fclose(m_pLogFile);
         m_pLogFile = nullptr;
+        return;
     }
+    // Logging goes on into an empty file, which starts as a new log does.
+    WriteLogHeader();
 }
 
 void CMainFrame::OnLogFolder() {

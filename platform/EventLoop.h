@@ -1,9 +1,11 @@
 // The user-interface thread's event loop as the system's classes use it: readiness of
-// sockets, tasks posted to run later on the same thread, and timers. Nothing on that
+// sockets, tasks posted to run later on the same thread, timers, and the time. Nothing on that
 // thread sleeps: what has to wait starts a timer.
 #pragma once
 
 #include <functional>
+
+#include "platform/Clock.h"
 
 class ISocketHandler {
 public:
@@ -33,4 +35,7 @@ public:
     // Stops the timer; an id that is spent, unknown or 0 is ignored. May be called from the
     // timer's own task.
     virtual void CancelTimer(int id) = 0;
+    // The time of the event being handled. The chunks that one wake-up delivers as a burst
+    // share the time it woke at.
+    virtual CClockTime Now() const = 0;
 };

@@ -11,4 +11,6 @@ class IMessageBoxes {
 public:
     virtual ~IMessageBoxes() = default;
     virtual int MessageBox(const std::string& text, const std::string& caption, UINT type) = 0;
+    // The warning sound of a box of this type, without a box.
+    virtual void MessageBeep(UINT type) = 0;
 };

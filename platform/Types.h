@@ -96,6 +96,7 @@ constexpr UINT VK_F3 = 0x72;
 constexpr UINT VK_F5 = 0x74;
 constexpr UINT VK_F6 = 0x75;
 constexpr UINT VK_F7 = 0x76;
+constexpr UINT VK_F8 = 0x77;
 constexpr UINT VK_F12 = 0x7B;
 constexpr UINT VK_PROCESSKEY = 0xE5;  // a key the input method takes
 constexpr UINT VK_PACKET = 0xE7;      // a typed character whose key has no code of its own

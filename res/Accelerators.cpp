@@ -12,6 +12,7 @@ const std::vector<CAccelerator>& Accelerators() {
         {'Z', true, false, false, ID_EDIT_UNDO},       {VK_BACK, false, false, true, ID_EDIT_UNDO},
         {'X', true, false, false, ID_EDIT_CUT},       {VK_DELETE, false, true, false, ID_EDIT_CUT},
         {VK_F6, false, false, false, ID_NEXT_PANE},    {VK_F6, false, true, false, ID_PREV_PANE},
+        {VK_F8, false, false, false, ID_SET_MARK},     {'C', true, true, false, ID_COPY_WITH_TIMES},
     };
     return table;
 }

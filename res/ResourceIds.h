@@ -27,6 +27,21 @@ constexpr UINT ID_KEEPALIVE = 32816;
 constexpr UINT ID_STOWAGE = 32817;
 constexpr UINT ID_ESCAPE_SEQUENCES = 32818;
 constexpr UINT ID_LOG_RAW = 32819;
+// Sessions that survive board reboots, and the time of each line.
+constexpr UINT ID_AUTO_RECONNECT = 32850;
+constexpr UINT ID_WAIT_STOP = 32851;
+constexpr UINT ID_WAIT_START = 32852;
+constexpr UINT ID_TIMES_OFF = 32853;  // the gutter's modes in TSVIEW order
+constexpr UINT ID_TIMES_ABSOLUTE = 32854;
+constexpr UINT ID_TIMES_RELATIVE = 32855;
+constexpr UINT ID_TIMES_DELTA = 32856;
+constexpr UINT ID_TIMES_NEXT = 32857;
+constexpr UINT ID_SET_MARK = 32858;
+constexpr UINT ID_COPY_WITH_TIMES = 32859;
+constexpr UINT ID_LOG_TIMES_OFF = 32860;  // the log's times in TSLOG order
+constexpr UINT ID_LOG_TIMES_ABSOLUTE = 32861;
+constexpr UINT ID_LOG_TIMES_RELATIVE = 32862;
+constexpr UINT ID_LOG_HEADER = 32863;
 
 // Dialogs.
 constexpr UINT IDD_ABOUTBOX = 100;
@@ -118,3 +133,11 @@ constexpr unsigned IDS_SLOT_TABLE_ERROR = 297;
 constexpr unsigned IDS_PASTE_TOO_LARGE = 298;
 constexpr unsigned IDS_HISTORY_SHORTENED = 299;
 constexpr unsigned IDS_SETTINGS_READ_ONLY = 300;
+constexpr unsigned IDS_SEPARATOR_CLOSED = 230;
+constexpr unsigned IDS_SEPARATOR_CONNECTED = 231;
+constexpr unsigned IDS_SEPARATOR_CONNECTED_AFTER = 232;
+constexpr unsigned IDS_SEPARATOR_RESET = 233;
+constexpr unsigned IDS_WAITING = 234;
+constexpr unsigned IDS_KEY_REFUSED = 235;
+constexpr unsigned IDS_WAIT_STOPPED = 236;
+constexpr unsigned IDS_MARK_SET = 237;

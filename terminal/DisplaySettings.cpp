@@ -25,7 +25,9 @@ int CappedExtent(int count, int cell) {
 }  // namespace
 
 void CKestrelView::SetScrollGeometry() {
-    SetScrollSizes(CSize{CappedExtent(m_settings.m_nColumns, m_tm.tmAveCharWidth), CappedExtent(m_buffer.MaxLines(), m_tm.tmHeight)},
+    // The time gutter widens the document by its cells.
+    const int columns = m_settings.m_nColumns + m_lineTimes.GutterCells();
+    SetScrollSizes(CSize{CappedExtent(columns, m_tm.tmAveCharWidth), CappedExtent(m_buffer.MaxLines(), m_tm.tmHeight)},
                    CSize{64, 2 * m_tm.tmHeight}, CSize{8, m_tm.tmHeight});
 }
 

@@ -12,9 +12,13 @@ CKestrelView::CKestrelView(CKestrelApp& app)
       m_app(app),
       m_platform(app.Platform()),
       m_timers(app.Platform().EventLoop()),
+      m_reconnect(app.Platform().EventLoop(), [this] { AttemptConnect(); }),
       m_resources(app.Resources()) {
     m_buffer.SetLineSink(this);
     m_buffer.SetInterpretSequences(m_settings.m_bEscapeSequences != 0);
+    m_lineTimes.SetMode(static_cast<TimeView>(m_settings.m_nTimeView));
+    // Until the first connect, relative times count from the start.
+    m_lineTimes.SetMark(LineTimeNow().monoMs);
 }
 
 CKestrelView::~CKestrelView() = default;
@@ -22,6 +26,11 @@ CKestrelView::~CKestrelView() = default;
 int CKestrelView::OnCreate() { return CEzScrollView::OnCreate(); }
 
 int CKestrelView::MessageBox(const std::string& text, UINT type) const { return m_app.MessageBox(text, type); }
+
+CLineTime CKestrelView::LineTimeNow() const {
+    const CClockTime now = m_platform.EventLoop().Now();
+    return CLineTime{now.wallMs, static_cast<std::uint32_t>(now.monoMs)};
+}
 
 std::string CKestrelView::FormatString(unsigned id, int number) const {
     return FormatText(m_resources.LoadString(id), {number});

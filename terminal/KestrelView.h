@@ -10,11 +10,13 @@
 
 #include "app/SettingsRecord.h"
 #include "net/Connection.h"
+#include "net/ReconnectWait.h"
 #include "platform/DC.h"
 #include "platform/Font.h"
 #include "platform/Platform.h"
 #include "platform/TimerSet.h"
 #include "terminal/EzScrollView.h"
+#include "terminal/LineTimes.h"
 #include "terminal/ScreenBuffer.h"
 
 class CDownloadDlg;
@@ -86,14 +88,38 @@ public:
     bool HasSelection() const { return m_ptSelAnchor != m_ptSelEnd; }
     // Selects the cells from anchor to end, as a drag from one to the other does.
     void SetSelection(CPoint anchor, CPoint end);
-    // The selected text as the copy command puts it on the clipboard.
+    // The selected text as the copy command puts it on the clipboard, and as the copy with
+    // times does: each line's time before it.
     std::string SelectionText() const;
+    std::string SelectionTextWithTimes() const;
     void CopySelection();
+    void CopySelectionWithTimes();
     void PasteText();
 
-    // Connection.
+    // Connection. With AUTOCONN on, a lost connection, a failed attempt and a board reset
+    // leave the view waiting for the board: a separator line marks each, attempts follow on
+    // a timer and no box is shown; with it off, the reconnect prompt asks.
     int ConnectTarget();
     void CloseSocket();
+    // Step 1 of the download dialog's board reset: the connection goes (and, waiting, a
+    // separator marks the reset); the mark moves to now.
+    void OnBoardReset();
+    bool AutoReconnect() const { return m_settings.m_nAutoConnect == 1; }
+    void SetAutoReconnect(bool on);
+    // Attempts are scheduled or under way after a failure.
+    bool IsWaiting() const { return m_reconnect.IsWaiting(); }
+    const CReconnectWait& Reconnect() const { return m_reconnect; }
+    void StopWaiting();
+    void StartWaiting();
+
+    // The time of each line: the gutter's mode, the mark, the log's times.
+    TimeView GetTimeView() const { return m_lineTimes.Mode(); }
+    void SetTimeView(TimeView mode);
+    const CLineTimes& LineTimes() const { return m_lineTimes; }
+    // Makes now the mark that relative times count from; `tell`: and says so in the status bar.
+    void SetMark(bool tell);
+    // A line as the log writes it: after its time when TSLOG asks for one and it has one.
+    std::string LogLineText(const CBufferLine& line) const;
 
     // Display settings.
     void CreateTerminalFont();
@@ -122,11 +148,31 @@ public:
 
 private:
     // The log of completed lines.
-    void OnLineCompleted(const std::string& line) override;
+    void OnLineCompleted(const CBufferLine& line) override;
     // The connection's events.
     void OnConnectionOpened(int error) override;
     void OnConnectionData(const char* data, int length) override;
     void OnConnectionClosed(int error) override;
+    // Waiting for the board: an attempt failed, or the connection was lost at `now`.
+    void WaitForBoard(int error, CClockTime now);
+    // Adds a separator line: the text of string `id` with the time and `more`.
+    void AddSeparator(unsigned id, CClockTime time, const std::string& more = {});
+    // Typed or sent bytes that cannot go while waiting: a beep, and the status says why.
+    void RefuseInput();
+    // Pane 0 of the status bar.
+    void ShowMessage(const std::string& text);
+    // The time a line written now begins at.
+    CLineTime LineTimeNow() const;
+    // The document x of the text's column 0 at the client's left edge: the gutter lies left
+    // of the text.
+    int TextOriginX() const { return m_ptPos.x - GutterWidth(); }
+    int GutterWidth() const { return m_lineTimes.GutterCells() * m_tm.tmAveCharWidth; }
+    // Moves the mark to `now`; the relative times shown change with it.
+    void MoveMark(CClockTime now);
+    // Draws the times of the lines first to last in the gutter, in `colour`.
+    void DrawGutter(CDC& dc, int first, int last, COLORREF colour);
+    // An attempt to connect; the status pane shows it (as part of the wait while waiting).
+    void AttemptConnect();
     // The caret moves with the scrolled contents.
     void OnScrolled() override;
 
@@ -177,7 +223,8 @@ private:
     int m_bKeyLeadPending = 0;
     char m_szKeyChar[16] = {};
     // The connection (the TCP socket, CSockClient); none before the first connect and
-    // after a close.
+    // after CloseSocket. Closed by the board while waiting for it, it stays, closed, until
+    // the next attempt replaces it.
     ConnectionPtr m_pSocket;
     std::vector<std::string> m_history;
     int m_nHistoryCount = 0;
@@ -195,6 +242,8 @@ private:
     IPlatform& m_platform;
     // Commands waiting to be typed (the remote-terminal connect).
     CTimerSet m_timers;
+    CReconnectWait m_reconnect;
+    CLineTimes m_lineTimes;
     const CResources& m_resources;
     CMainFrame* m_pFrame = nullptr;
     // Where ResizeFrameToClient last put the frame and the client size it gave: the

@@ -8,7 +8,11 @@
 #include "terminal/KestrelView.h"
 
 void CKestrelView::OnChar(UINT ch, UINT /*repeat*/, UINT /*flags*/) {
-    if (!m_bConnected) return;
+    if (!m_bConnected) {
+        // Waiting for the board, a key is refused out loud; otherwise it is ignored.
+        if (AutoReconnect()) RefuseInput();
+        return;
+    }
     const int wasPending = m_bKeyLeadPending;
     int n = 1;
     if (!wasPending) {
@@ -47,13 +51,17 @@ void CKestrelView::OnChar(UINT ch, UINT /*repeat*/, UINT /*flags*/) {
 }
 
 void CKestrelView::SendString(const void* data, int length) {
+    if (AutoReconnect() && !m_bConnected) {
+        RefuseInput();
+        return;
+    }
     if (!m_pSocket) return;
     if (m_pSocket->SendAll(data, length) < 0)
         MessageBox(FormatString(IDS_SEND_ERROR, m_pSocket->GetLastError()), MB_ICONWARNING | MB_OK);
 }
 
 void CKestrelView::PlaceCaret() {
-    const long long x = static_cast<long long>(m_buffer.CurCol()) * m_tm.tmAveCharWidth - m_ptPos.x;
+    const long long x = static_cast<long long>(m_buffer.CurCol()) * m_tm.tmAveCharWidth - TextOriginX();
     const long long y = static_cast<long long>(m_buffer.CurLine()) * m_tm.tmHeight - m_ptPos.y;
     const CPoint pt{static_cast<int>(std::clamp<long long>(x, INT_MIN, INT_MAX)),
                     static_cast<int>(std::clamp<long long>(y, INT_MIN, INT_MAX))};

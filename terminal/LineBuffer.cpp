@@ -16,6 +16,9 @@ void CLineBuffer::AddEmpty() {
     slot.text.clear();
     slot.styles.Swap(m_spare.styles);
     slot.styles.Clear();
+    // Everything else starts anew.
+    slot.SetTime(CLineTime{});
+    slot.kind = LineKind::Text;
     slot.continued = false;
     ++m_nCount;
 }

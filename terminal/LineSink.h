@@ -1,11 +1,12 @@
-// Receives each line of the screen buffer as it is completed by a line feed (the log).
+// Receives each line of the screen buffer as it is completed by a line feed (the log),
+// separators included, with its time and kind.
 #pragma once
 
-#include <string>
+#include "terminal/BufferLine.h"
 
 class ILineSink {
 public:
-    virtual void OnLineCompleted(const std::string& line) = 0;
+    virtual void OnLineCompleted(const CBufferLine& line) = 0;
 
 protected:
     ~ILineSink() = default;

@@ -7,8 +7,15 @@
 #include "frame/MainFrame.h"
 #include "terminal/KestrelView.h"
 
-void CKestrelView::OnLineCompleted(const std::string& line) {
-    if (m_pFrame && m_pFrame->m_bLogging == 1 && m_settings.m_bLogRaw == 0) m_pFrame->WriteLogLine(line);
+void CKestrelView::OnLineCompleted(const CBufferLine& line) {
+    if (m_pFrame && m_pFrame->m_bLogging == 1 && m_settings.m_bLogRaw == 0) m_pFrame->WriteLogLine(LogLineText(line));
+}
+
+std::string CKestrelView::LogLineText(const CBufferLine& line) const {
+    // TSLOG 1 and 2 are the gutter's first two modes with a time.
+    const int mode = m_settings.m_nTimeLog;
+    const std::string time = mode == 0 ? std::string() : m_lineTimes.TimeOf(static_cast<TimeView>(mode), line.Time(), {});
+    return time.empty() ? line.text : time + " " + line.text;
 }
 
 void CKestrelView::OutputText(const char* text, int length) {
@@ -17,7 +24,17 @@ void CKestrelView::OutputText(const char* text, int length) {
     // A chunk without a byte to interpret repaints nothing. (A negative length still
     // repaints the cursor's cell, as every other call does.)
     if (length >= 0 && CScreenBuffer::HoldsNoData(text, length)) return;
-    RepaintAfterOutput(m_buffer.Write(text, length));
+    const int line = m_buffer.CurLine();
+    const bool hadTime = line < m_buffer.LineCount() && m_buffer.LineAt(line).Time().IsSet();
+    RepaintAfterOutput(m_buffer.Write(text, length, LineTimeNow()));
+    // The line that got its first byte shows its time in the gutter now (lines completed
+    // by a line feed are repainted whole).
+    if (!hadTime && m_lineTimes.GutterCells() > 0 && line == m_buffer.CurLine()) {
+        const long long h = std::max(m_tm.tmHeight, 1);
+        const long long y = h * line - m_ptPos.y;
+        const long long left = -static_cast<long long>(m_ptPos.x);
+        InvalidateDocRect(left, y, left + GutterWidth(), y + h);
+    }
 }
 
 void CKestrelView::InvalidateDocRect(long long left, long long top, long long right, long long bottom) {
@@ -48,7 +65,7 @@ long long CKestrelView::ScrollCurrentLineToBottom() {
 void CKestrelView::RepaintAfterOutput(const CDamage& damage) {
     const long long h = std::max(m_tm.tmHeight, 1);
     const long long w = m_tm.tmAveCharWidth;
-    const long long sx = m_ptPos.x;
+    const long long sx = TextOriginX();
     const int cur = m_buffer.CurLine();
     // When the rest of the line moved, up to the right edge.
     const long long right = damage.restShifted ? GetClientRect().right : w * damage.maxColumn - sx;

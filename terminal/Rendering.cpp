@@ -7,6 +7,18 @@
 
 #include "terminal/KestrelView.h"
 
+namespace {
+
+// Halfway between two colours: the separators and the gutter stand apart from the board's
+// text in any pair of colours the user chose.
+COLORREF Between(COLORREF a, COLORREF b) {
+    COLORREF mixed = 0;
+    for (int shift : {0, 8, 16}) mixed |= ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) / 2) << shift;
+    return mixed;
+}
+
+}  // namespace
+
 BOOL CKestrelView::OnEraseBkgnd(CDC& dc) {
     dc.FillSolidRect(dc.GetClipBox(), m_brushBack.m_crColor);
     dc.SetBkColor(m_settings.m_crBack);
@@ -85,18 +97,38 @@ void CKestrelView::OnPaint(CDC& dc) {
     const int h = std::max(m_tm.tmHeight, 1);
     if (m_buffer.IsEmpty()) return;
 
-    dc.SetWindowOrg(m_ptPos);
+    // The text's column 0 lies right of the gutter, which takes negative x.
+    const int originX = TextOriginX();
+    dc.SetWindowOrg(CPoint{originX, m_ptPos.y});
     const CRect client = GetClientRect();
     const int visible = client.Height() / h;
     const int first = std::max(m_ptPos.y / h, 0);
     const int last = std::min({first + visible, m_buffer.CurLine(), m_buffer.LineCount() - 1});
-    const long long firstCol = m_ptPos.x / w;
-    const long long lastCol = (static_cast<long long>(m_ptPos.x) + client.Width()) / w;
+    const long long firstCol = std::max(originX, 0) / w;
+    const long long lastCol = std::max(static_cast<long long>(originX) + client.Width(), 0LL) / w;
     const IFont* previous = dc.SelectFont(m_font.get());
-    for (int i = first; i <= last; ++i) DrawLineCells(dc, i, firstCol, lastCol);
+    const COLORREF quiet = Between(m_settings.m_crText, m_settings.m_crBack);
+    for (int i = first; i <= last; ++i) {
+        const bool separator = m_buffer.LineAt(i).kind == LineKind::Separator;
+        if (separator) dc.SetTextColor(quiet);
+        DrawLineCells(dc, i, firstCol, lastCol);
+        if (separator) dc.SetTextColor(m_settings.m_crText);
+    }
+    if (m_lineTimes.GutterCells() > 0 && originX < 0) DrawGutter(dc, first, last, quiet);
     if (m_ptSelAnchor != m_ptSelEnd) PaintSelection(dc, first, last, firstCol, lastCol);
     if (firstCol == 0) PaintContinuationMarks(dc, first, last);
     dc.SelectFont(previous);
+}
+
+void CKestrelView::DrawGutter(CDC& dc, int first, int last, COLORREF colour) {
+    const int w = std::max(m_tm.tmAveCharWidth, 1);
+    const int h = std::max(m_tm.tmHeight, 1);
+    dc.SetTextColor(colour);
+    for (int i = first; i <= last; ++i) {
+        const std::string text = m_lineTimes.Text(m_buffer, i);
+        dc.TextOutCells(-GutterWidth(), h * i, text.data(), static_cast<int>(text.size()), w, m_buffer.TabWidth() * w, 0);
+    }
+    dc.SetTextColor(m_settings.m_crText);
 }
 
 void CKestrelView::PaintSelection(CDC& dc, int first, int last, long long firstCol, long long lastCol) {

@@ -29,9 +29,13 @@ bool CScreenBuffer::HoldsNoData(const char* bytes, int length) {
     return std::all_of(bytes, bytes + std::max(length, 0), [](char b) { return b == '\0'; });
 }
 
-CDamage CScreenBuffer::Write(const char* bytes, int length) {
+CDamage CScreenBuffer::Write(const char* bytes, int length, CLineTime time) {
     m_damage = CDamage{m_nCurLine, 0, 0, m_nCurCol, m_nCurCol, false};
     if (HoldsNoData(bytes, length)) return m_damage;
+    // The write's first byte is the current line's; the line after each line feed gets the
+    // byte after it, if this write has one (else the next write stamps it).
+    m_time = time;
+    if (!m_bEmpty) StampCurrent();
     if (m_chHeld != 0) StoreHeldLead();
     if (m_bInterpret)
         InterpretSequences(bytes, length);
@@ -50,9 +54,10 @@ void CScreenBuffer::InterpretControls(const char* bytes, int length) {
             i = StoreRun<false>(bytes, i, length);
             continue;
         }
-        if (b == '\n')
+        if (b == '\n') {
             LineFeed();
-        else if (b == '\r')
+            if (i + 1 < length && !m_bEmpty) StampCurrent();
+        } else if (b == '\r')
             CarriageReturn();
         else if (b == '\t')
             Tab();
@@ -77,6 +82,24 @@ void CScreenBuffer::SetInterpretSequences(bool on) {
     m_nCurPos = std::min(m_nCurPos, static_cast<int>(line.size()));
     m_nCurCol = ClampToInt(Column(line, static_cast<size_t>(m_nCurPos)));
     m_bCursorMoved = false;
+}
+
+CDamage CScreenBuffer::AddSeparator(const std::string& text, CLineTime time) {
+    m_damage = CDamage{m_nCurLine, 0, 0, m_nCurCol, m_nCurCol, false};
+    m_time = time;
+    if (m_chHeld != 0) StoreHeldLead();
+    if (!m_bEmpty && !CurrentText().empty()) LineFeed();
+    if (m_bEmpty) StartLine();
+    CBufferLine& line = m_lines.ElementAt(m_nCurLine);
+    line.text = text;
+    line.kind = LineKind::Separator;
+    line.SetTime(time);
+    m_nTabsInLine = static_cast<int>(std::count(text.begin(), text.end(), '\t'));
+    Changed(0, text.size());
+    LineFeed();
+    CarriageReturn();
+    MarkChangedCells(false);
+    return m_damage;
 }
 
 void CScreenBuffer::StoreHeldLead() {
@@ -119,7 +142,7 @@ void CScreenBuffer::CarriageReturn() {
 void CScreenBuffer::LineFeed() {
     MarkChangedCells(true);
     m_lines.AddEmpty();
-    if (!m_bEmpty && m_pSink) m_pSink->OnLineCompleted(Line(m_nCurLine));
+    if (!m_bEmpty && m_pSink) m_pSink->OnLineCompleted(LineAt(m_nCurLine));
     ++m_nCurLine;
     if (m_nCurLine > m_nMaxLines - 1) {
         m_lines.RemoveFirst();
@@ -207,6 +230,7 @@ void CScreenBuffer::StartLine() {
     m_bEmpty = false;
     m_lines.AddEmpty();
     ResetColumns();
+    StampCurrent();
 }
 
 inline size_t CScreenBuffer::Overwrite(std::string& line, CStyleRuns* styles, char byte) {

@@ -35,8 +35,13 @@ public:
     bool InterpretsSequences() const { return m_bInterpret; }
 
     // Interprets `length` received bytes. A NUL byte is dropped alone; bytes that are all NUL
-    // (or none) change nothing, a held lead byte included.
-    CDamage Write(const char* bytes, int length);
+    // (or none) change nothing, a held lead byte included. A line that gets its first byte
+    // from this write takes `time` as when it began (none when no time is given); a line
+    // written over keeps its time.
+    CDamage Write(const char* bytes, int length, CLineTime time = {});
+    // Ends the current line if it holds anything, adds `text` as a separator line of its own
+    // (it goes to the sink as a line) and puts the cursor at the start of the next line.
+    CDamage AddSeparator(const std::string& text, CLineTime time);
     static bool HoldsNoData(const char* bytes, int length);
     // Removes every line and puts the cursor home; a held lead byte stays.
     void Clear();
@@ -50,6 +55,7 @@ public:
     const CStyleRuns& Styles(int index) const { return m_lines.GetAt(index).styles; }
     // Whether the line goes on from the line before (that one reached kMaxLineBytes).
     bool IsContinuation(int index) const { return m_lines.GetAt(index).continued; }
+    const CBufferLine& LineAt(int index) const { return m_lines.GetAt(index); }
     // The line the cursor is on: the last line, or one past it while the buffer is empty.
     int CurLine() const { return m_nCurLine; }
     // Byte offset where the next byte is written; it can lie past the line's end.
@@ -81,6 +87,11 @@ private:
     CStyleRuns& CurrentStyles() { return m_lines.ElementAt(m_nCurLine).styles; }
     // Every byte but the four control bytes (and NUL) is stored.
     void InterpretControls(const char* bytes, int length);
+    // The current line takes the write's time unless it has one.
+    void StampCurrent() {
+        CBufferLine& line = m_lines.ElementAt(m_nCurLine);
+        if (!line.Time().IsSet()) line.SetTime(m_time);
+    }
     // The handlers, one per kind of byte.
     void StoreHeldLead();
     void CarriageReturn();
@@ -181,6 +192,7 @@ private:
     // from > to), the line's longest length before a backspace shortened it, and whether a
     // backspace removed a tab.
     CDamage m_damage;
+    CLineTime m_time;
     size_t m_nChangedFrom = SIZE_MAX;
     size_t m_nChangedTo = 0;
     size_t m_nWidest = 0;

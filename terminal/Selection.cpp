@@ -20,7 +20,8 @@ CPoint CKestrelView::MouseToCell(CPoint pt) const {
     // The rows as drawn: the view can stand part of a row down.
     const long long y = static_cast<long long>(m_ptPos.y) + pt.y;
     const int line = static_cast<int>(std::clamp<long long>(y / h, 0, std::max(m_buffer.CurLine(), 0)));
-    const long long column = std::max((static_cast<long long>(m_ptPos.x) + pt.x) / w, 0LL);
+    const long long x = static_cast<long long>(TextOriginX()) + pt.x;
+    const long long column = x < 0 ? 0 : x / w;  // the gutter counts as the first column
     // The character whose cells are under the pointer, tabs expanded as drawn.
     return m_buffer.CellAt(line, column);
 }
@@ -59,7 +60,7 @@ void CKestrelView::InvalidateSelectionStrip(CPoint from, CPoint to) {
     auto strip = [&](int line, long long left, long long right) {
         // Where the row is drawn: the view can stand part of a row down.
         const long long y = static_cast<long long>(line) * h - m_ptPos.y;
-        InvalidateDocRect(left * w - m_ptPos.x, y, right * w - m_ptPos.x + 10, y + h + 10);
+        InvalidateDocRect(left * w - TextOriginX(), y, right * w - TextOriginX() + 10, y + h + 10);
     };
     if (first.y == last.y) {
         strip(first.y, column(first.y, first.x), column(last.y, last.x));
@@ -87,10 +88,19 @@ void CKestrelView::SetSelection(CPoint anchor, CPoint end) {
 
 std::string CKestrelView::SelectionText() const { return m_buffer.Text(m_ptSelAnchor, m_ptSelEnd); }
 
+std::string CKestrelView::SelectionTextWithTimes() const {
+    return m_lineTimes.TextWithTimes(m_buffer, m_ptSelAnchor, m_ptSelEnd);
+}
+
 void CKestrelView::CopySelection() {
     const std::string text = SelectionText();
     if (text.empty()) return;
     m_platform.Clipboard().SetText(text);
+}
+
+void CKestrelView::CopySelectionWithTimes() {
+    const std::string text = SelectionTextWithTimes();
+    if (!text.empty()) m_platform.Clipboard().SetText(text);
 }
 
 void CKestrelView::PasteText() {

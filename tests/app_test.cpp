@@ -496,8 +496,8 @@ protected:
 };
 
 std::string PrunedMenu(const char* file, const char* edit, const char* log) {
-    return std::string(file) + "{" + log + "{32777,32778,-,32779,-,32812,32819},-,57665}," + edit +
-           "{57634,57637,-,32783,32806},";
+    return std::string(file) + "{" + log + "{32777,32778,-,32779,-,32812,32819,-,32860,32861,32862,32863},-,57665}," + edit +
+           "{57634,57637,32859,-,32783,32806},";
 }
 
 TEST_F(FrameTest, MenuIsPrunedTheSameWayInBothLanguages) {
@@ -506,9 +506,10 @@ TEST_F(FrameTest, MenuIsPrunedTheSameWayInBothLanguages) {
     Create();
     EXPECT_EQ(Window().Menu().Describe(),
               PrunedMenu("ファイル(&F)", "編集(&E)", "ログ(&L)") +
-                  "機能(&N){32810,32814,32816,32817},設定(&S){32808,32789,32790,32791,-,32818},ヘルプ(&H){57664}");
+                  "機能(&N){32810,32814,32816,32817,-,32850,32851,32852},"
+                  "設定(&S){32808,32789,32790,32791,-,32818,行の時刻(&T){32853,32854,32855,32856,-,32858}},ヘルプ(&H){57664}");
     EXPECT_EQ(Window().ToolBarButtons(),
-              (std::vector<UINT>{32777, 32778, 32779, 0, 32783, 32806, 0, 32808, 32789, 32790, 32791}));
+              (std::vector<UINT>{32777, 32778, 32779, 0, 32783, 32806, 0, 32808, 32789, 32790, 32791, 0, 32857}));
     EXPECT_EQ(Window().GetPaneText(1), "Disconnected");
     EXPECT_EQ(Window().GetPaneText(2), " -----");
 }
@@ -530,7 +531,8 @@ TEST_F(FrameTest, EnglishLibraryGivesTheSameLayout) {
     ASSERT_EQ(frame->OnCreate(), 0);
     resourceDir.reset();
     EXPECT_EQ(Window().Menu().Describe(), PrunedMenu("&File", "&Edit", "&Log") +
-                                              "F&unctions{32810,32816},&Settings{32808,32789,32790,32791,-,32818},&Help{57664}");
+                                              "F&unctions{32810,32816,-,32850,32851,32852},&Settings{32808,32789,32790,32791,-,32818,"
+                                              "Line &Times{32853,32854,32855,32856,-,32858}},&Help{57664}");
     EXPECT_EQ(f.resources.LoadString(112), "The line was disconnected! Reconnect?");
     // The frame and the view belong to this test's application object.
     view.reset();

@@ -57,7 +57,7 @@ TEST(AttentionPatterns, PatternsLeftOutKeepTheOthersIndices) {
 class CForwardingSink : public ILineSink {
 public:
     explicit CForwardingSink(CAttentionPatterns& attention) : m_attention(attention) {}
-    void OnLineCompleted(const std::string& line) override { m_attention.OnLineCompleted(line); }
+    void OnLineCompleted(const CBufferLine& line) override { m_attention.OnLineCompleted(line.text); }
 
 private:
     CAttentionPatterns& m_attention;

@@ -14,6 +14,7 @@
 #include "SimulatorProcess.h"
 #include "board/DownloadDlg.h"
 #include "frame/MainFrame.h"
+#include "platform/Cp932.h"
 #include "res/ResourceIds.h"
 #include "ScopedEnv.h"
 
@@ -252,6 +253,42 @@ TEST_F(BoardReset, ResetReconnectsAndTellsTheCompanionWindows) {
     EXPECT_EQ(posted[0].message, 0x8064u);
     EXPECT_EQ(posted[0].wParam, 0u);
     EXPECT_EQ(posted[0].lParam, static_cast<std::intptr_t>(0x80000000u));
+}
+
+// Waiting for the board (AUTOCONN 1), the reset takes the same path as a close: a separator
+// marks it, relative times count from it, no box is shown and the board's greeting after the
+// reset is caught; after a reset that fails the view goes on waiting and catches the board all
+// the same.
+TEST_F(BoardReset, WaitingForTheBoardTheResetIsMarkedAndCaught) {
+    t.view->Settings().m_nAutoConnect = 1;
+    ASSERT_TRUE(Loop().PumpUntil([&] { return Greetings() == 1; }));
+    auto separators = [&](const std::string& text) {
+        int count = 0;
+        for (int i = 0; i < t.view->Buffer().LineCount(); ++i)
+            if (t.view->Buffer().LineAt(i).kind == LineKind::Separator &&
+                Utf8FromCp932(t.view->Buffer().Line(i)).find(text) != std::string::npos)
+                ++count;
+        return count;
+    };
+    CHeadlessDialog& d = OpenDownloadDialog();
+    Loop().AdvanceClock(300);
+    d.Click(1026);
+    EXPECT_EQ(d.Text(1030), "リセット成功！\r\n");
+    EXPECT_EQ(t.view->LineTimes().Mark(), 300u);
+    EXPECT_EQ(separators("── ボードをリセットしました"), 1);
+    EXPECT_TRUE(Loop().PumpUntil([&] { return Greetings() == 2; }));
+    EXPECT_EQ(separators("── 接続しました"), 1);
+    EXPECT_EQ(Status(), "Connected");
+
+    env.Set("KESTREL2_SIM_RESET_FAILS", "1");
+    d.Click(1026);
+    EXPECT_EQ(d.Text(1030), "リセット失敗！\r\nリセット成功！\r\n");
+    EXPECT_TRUE(t.view->IsWaiting());
+    EXPECT_EQ(Status(), "Wait Connect...");
+    Loop().AdvanceClock(250);
+    EXPECT_TRUE(Loop().PumpUntil([&] { return Greetings() == 3 && t.view->IsConnected(); }));
+    EXPECT_EQ(separators("── ボードをリセットしました"), 2);
+    EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
 }
 
 TEST_F(BoardReset, WithLoadSetTheBoardIsOpenedAgainAfterTheReset) {

@@ -13,16 +13,16 @@ namespace {
 TEST(HeadlessTimers, RunAtTheirDueTimeInOrderOnTheTestsClock) {
     CHeadlessEventLoop loop;
     std::string ran;
-    loop.StartTimer(30, false, [&] { ran += "b@" + std::to_string(loop.Now()) + " "; });
-    loop.StartTimer(10, false, [&] { ran += "a@" + std::to_string(loop.Now()) + " "; });
-    const int tick = loop.StartTimer(25, true, [&] { ran += "t@" + std::to_string(loop.Now()) + " "; });
-    loop.StartTimer(30, false, [&] { ran += "c@" + std::to_string(loop.Now()) + " "; });
+    loop.StartTimer(30, false, [&] { ran += "b@" + std::to_string(loop.NowMs()) + " "; });
+    loop.StartTimer(10, false, [&] { ran += "a@" + std::to_string(loop.NowMs()) + " "; });
+    const int tick = loop.StartTimer(25, true, [&] { ran += "t@" + std::to_string(loop.NowMs()) + " "; });
+    loop.StartTimer(30, false, [&] { ran += "c@" + std::to_string(loop.NowMs()) + " "; });
     loop.Pump();
     EXPECT_EQ(ran, "");  // the clock stands still
     EXPECT_EQ(loop.AdvanceClock(9), 0);
     EXPECT_EQ(loop.AdvanceClock(41), 5);
     EXPECT_EQ(ran, "a@10 t@25 b@30 c@30 t@50 ");
-    EXPECT_EQ(loop.Now(), 50);
+    EXPECT_EQ(loop.NowMs(), 50);
     loop.CancelTimer(tick);
     EXPECT_EQ(loop.AdvanceClock(1000), 0);
     EXPECT_FALSE(loop.HasTimers());
@@ -35,7 +35,7 @@ TEST(HeadlessTimers, ATaskMayCancelItselfOrStartAnotherThatFallsDueOnTheWay) {
     int id = 0;
     id = loop.StartTimer(10, true, [&] {
         if (++ticks == 3) loop.CancelTimer(id);
-        if (ticks == 1) loop.StartTimer(5, false, [&] { later = static_cast<int>(loop.Now()); });
+        if (ticks == 1) loop.StartTimer(5, false, [&] { later = static_cast<int>(loop.NowMs()); });
     });
     loop.AdvanceClock(100);
     EXPECT_EQ(ticks, 3);

@@ -1,6 +1,7 @@
 // The terminal log: start, stop, clear and folder, and the file's exact bytes.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -12,7 +13,9 @@
 
 #include "OtherUser.h"
 #include "ReadFile.h"
+#include "ScopedEnv.h"
 #include "TerminalFixture.h"
+#include "res/ResourceIds.h"
 
 namespace {
 
@@ -315,6 +318,56 @@ TEST_F(LogTest, FullDiskStopsLoggingKeepsWhatWasWrittenAndSaysSoOnce) {
     std::printf("[reliability] full disk (16 KiB file system): %zu bytes of lines sent, %zu kept, then logging off\n",
                 sent.size(), kept.size());
     ::umount2(folder.c_str(), MNT_DETACH);
+}
+
+// The log's options from the menu: each line after its time of day (the unfinished line at
+// the stop too), or its time from the mark (F8), and a header line at each start and at a
+// clear that goes on logging.
+TEST_F(LogTest, TimesAndHeaderLineFromTheMenu) {
+    CScopedEnv tz("TZ", "UTC");
+    ::tzset();
+    std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "127.0.0.1");
+    t.platform.Loop().SetWallClock(1'800'000'000'000);  // 2027-01-15 08:00:00 UTC
+    Command(ID_LOG_HEADER);
+    Command(ID_LOG_TIMES_ABSOLUTE);
+    Command(kStart);
+    t.Out("one\r\n");
+    t.platform.Loop().AdvanceClock(1250);
+    t.Out("two\r\nthr");
+    Command(kStop);
+    t.platform.Loop().AdvanceClock(750);
+    t.frame.OnCommand(ID_SET_MARK);
+    EXPECT_EQ(t.host->GetPaneText(0), "\x83\x7d\x81\x5b\x83\x4e 08:00:02.000");  // "マーク 08:00:02.000"
+    Command(ID_LOG_TIMES_RELATIVE);
+    Command(kStart);
+    t.platform.Loop().AdvanceClock(40);
+    t.Out("ee\r\nfour\r\n");
+    Command(kClear);
+    t.Out("five\r\n");
+    Command(ID_LOG_HEADER);
+    Command(ID_LOG_TIMES_OFF);
+    t.Out("six\r\n");
+    Command(kStop);
+    EXPECT_EQ(Content(), "--- Kestrel2 log 2027-01-15 08:00:02 X000N00 127.0.0.1:30023 ---\r\n"
+                         "+0.040 five\r\nsix\r\n");
+    EXPECT_EQ(t.view->Settings().m_nTimeLog, 0);
+    EXPECT_EQ(t.view->Settings().m_nLogHeader, 0);
+}
+
+TEST_F(LogTest, TimesBeforeEachLineAndTheUnfinishedOne) {
+    CScopedEnv tz("TZ", "UTC");
+    ::tzset();
+    t.platform.Loop().SetWallClock(1'800'000'000'000);
+    t.view->Settings().m_nTimeLog = 1;
+    t.view->Settings().m_nLogHeader = 1;
+    std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "10.0.0.7");
+    Command(kStart);
+    t.Out("one\r\n");
+    t.platform.Loop().AdvanceClock(1250);
+    t.Out("two\r\nthr");
+    Command(kStop);
+    EXPECT_EQ(Content(), "--- Kestrel2 log 2027-01-15 08:00:00 X000N00 10.0.0.7:30023 ---\r\n"
+                         "08:00:00.000 one\r\n08:00:01.250 two\r\n08:00:01.250 thr");
 }
 
 }  // namespace

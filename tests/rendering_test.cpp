@@ -1,6 +1,9 @@
 // Drawing: the lines in view on the cell grid and the selection in inverse video.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
+#include "ScopedEnv.h"
 #include "TerminalFixture.h"
 #include "platform/headless/RecordingDC.h"
 
@@ -165,6 +168,44 @@ TEST(Rendering, LongLineShowsItsContinuationsMarkedAndSelectedCellsInViewOnly) {
     t.ScrollToX(8 * 8);
     const CRecordingDC scrolled = Paint(t);
     for (const std::string& op : scrolled.Ops()) EXPECT_EQ(op.find(",#000000)"), std::string::npos) << op;
+}
+
+// The time gutter stands left of the text: the text, the caret and the cells under the
+// mouse move right by its 13 cells; the times and the separators are drawn halfway between
+// the text and background colours; a line that gets its first byte repaints its gutter.
+TEST(Rendering, TheTimeGutterStandsLeftOfTheText) {
+    CScopedEnv tz("TZ", "UTC");
+    ::tzset();
+    TerminalFixture t;
+    std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "127.0.0.1");
+    t.view->Settings().m_nPort = 1;
+    t.platform.Loop().SetWallClock(1'800'000'000'000);  // 08:00:00 UTC
+    t.Out("one\r\n");
+    t.platform.Loop().AdvanceClock(1500);
+    t.Out("two\r\n");
+    t.view->SetTimeView(TimeView::Absolute);
+    t.Window().TakeOps();
+    t.Out("x");
+    EXPECT_EQ(t.Window().TakeOps(), (Texts{"Invalidate(104,32,112,48)", "Invalidate(0,32,104,48)"}));
+    t.view->PlaceCaret();
+    EXPECT_EQ(t.Window().Caret().pos, (CPoint{104 + 8, 32}));
+    EXPECT_EQ(t.view->MouseToCell(CPoint{104 + 9, 16}), (CPoint{1, 1}));
+    EXPECT_EQ(t.view->MouseToCell(CPoint{20, 16}), (CPoint{0, 1}));  // in the gutter: the line's start
+
+    t.view->Settings().m_nAutoConnect = 1;
+    t.view->OnBoardReset();  // a separator line
+    CRecordingDC dc = Paint(t);
+    EXPECT_EQ(dc.Origin(), (CPoint{-104, 0}));
+    // The gutter widens the document past the window: the horizontal bar takes 16 pixels.
+    EXPECT_EQ(dc.Ops(), (Texts{"Fill(0,0,648,464,#FFFFFF)", "Text(0,0,#000000/#FFFFFF,one)", "Text(0,16,#000000/#FFFFFF,two)",
+                               "Text(0,32,#000000/#FFFFFF,x)",
+                               "Text(0,48,#7F7F7F/#FFFFFF,── ボードをリセットしました 08:00:01.500 ──)",
+                               "Text(-104,0,#7F7F7F/#FFFFFF,08:00:00.000)", "Text(-104,16,#7F7F7F/#FFFFFF,08:00:01.500)",
+                               "Text(-104,32,#7F7F7F/#FFFFFF,08:00:01.500)", "Text(-104,48,#7F7F7F/#FFFFFF,08:00:01.500)",
+                               "Text(-104,64,#7F7F7F/#FFFFFF,            )"}));
+    t.view->SetTimeView(TimeView::Off);
+    EXPECT_EQ(Paint(t).Origin(), (CPoint{0, 0}));
+    EXPECT_EQ(t.Window().Caret().pos, (CPoint{0, 64}));
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BufferWrite, ::testing::ValuesIn(kWriteCases),
 
 class CRecordingSink : public ILineSink {
 public:
-    void OnLineCompleted(const std::string& line) override { lines.push_back(line); }
+    void OnLineCompleted(const CBufferLine& line) override { lines.push_back(line.text); }
     std::vector<std::string> lines;
 };
 
@@ -231,6 +231,76 @@ TEST(ScreenBuffer, TextAcrossAContinuationHasNoLineEndThere) {
     const std::string text = "head\r\n" + A(kCap) + "tail\r\nnext";
     buffer.Write(text.data(), static_cast<int>(text.size()));
     EXPECT_EQ(buffer.Text(CPoint{0, 0}, CPoint{4, 3}), text);
+// Each chunk is written at its own time (the n-th at n seconds); each line shows the
+// chunk whose time it took, 0 for none.
+struct TimeCase {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::string times;
+};
+
+const TimeCase kTimeCases[] = {
+    {"ABurstSharesItsTime", {"a\r\nb\r\nc"}, "1 1 1"},
+    {"ALineKeepsTheTimeOfItsFirstByte", {"ab", "c\r\n", "d"}, "1 3"},
+    {"ALineWrittenOverByCarriageReturnKeepsItsTime", {"progress 10%", "\rprogress 20%\r\n"}, "1 0"},
+    {"AnEmptyLineTakesTheTimeOfItsLineFeed", {"a\n", "\n", "b"}, "1 2 3"},
+    {"LineFeedsIntoTheEmptyBufferStampNothing", {"\n\n", "x"}, "0 0 2"},
+    {"AHeldLeadByteStartsItsLineWithItsTrail", {"\x82", "\xa0"}, "2"},
+};
+
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
+
+class BufferTimes : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(BufferTimes, EachLineHasTheTimeOfItsFirstByte) {
+    CScreenBuffer buffer(500);
+    long long n = 0;
+    for (const std::string& chunk : GetParam().chunks) {
+        ++n;
+        buffer.Write(chunk.data(), static_cast<int>(chunk.size()), CLineTime{n * 1000, static_cast<std::uint32_t>(n)});
+    }
+    std::string times;
+    for (int i = 0; i < buffer.LineCount(); ++i) {
+        const CLineTime time = buffer.LineAt(i).Time();
+        EXPECT_EQ(time.wallMs, time.monoMs * 1000LL);
+        times += (i ? " " : "") + std::to_string(time.monoMs);
+    }
+    EXPECT_EQ(times, GetParam().times);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BufferTimes, ::testing::ValuesIn(kTimeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A separator ends the line under way, is a line of its own kind with its own time, goes to
+// the sink as a line, and the board's next bytes start the line after it.
+TEST(ScreenBuffer, SeparatorIsALineOfItsOwnKind) {
+    struct Sink : ILineSink {
+        void OnLineCompleted(const CBufferLine& line) override {
+            lines.push_back(std::to_string(line.monoMs) + (line.kind == LineKind::Separator ? " sep " : " ") + line.text);
+        }
+        std::vector<std::string> lines;
+    } sink;
+    for (const char* before : {"=> ", "done\r\n", ""}) {
+        SCOPED_TRACE(before);
+        CScreenBuffer buffer(500);
+        buffer.SetLineSink(&sink);
+        sink.lines.clear();
+        buffer.Write(before, static_cast<int>(std::strlen(before)), CLineTime{1000, 1});
+        const CDamage damage = buffer.AddSeparator("-- closed --", CLineTime{2000, 2});
+        buffer.Write("boot", 4, CLineTime{3000, 3});
+        const std::string first = std::strlen(before) ? std::string("1 ") + (before[0] == 'd' ? "done" : before) : "";
+        std::vector<std::string> expected;
+        if (!first.empty()) expected.push_back(first);
+        expected.push_back("2 sep -- closed --");
+        EXPECT_EQ(sink.lines, expected);
+        const int sep = buffer.CurLine() - 1;
+        EXPECT_EQ(buffer.LineAt(sep).kind, LineKind::Separator);
+        EXPECT_EQ(buffer.LineAt(buffer.CurLine()).kind, LineKind::Text);
+        EXPECT_EQ(buffer.Line(buffer.CurLine()), "boot");
+        EXPECT_EQ(buffer.LineAt(buffer.CurLine()).monoMs, 3u);
+        EXPECT_EQ(damage.maxColumn, 12);
+        EXPECT_GE(damage.lineFeeds, 1);
+    }
 }
 
 }  // namespace

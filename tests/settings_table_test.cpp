@@ -70,4 +70,17 @@ TEST(SettingsTableTest, AnEmptyFontFaceIsWrittenAsTheDefault) {
     EXPECT_EQ(values[0].text, "Terminal");
 }
 
+// The reconnect and time settings are written only once used, at the end of the key.
+TEST(SettingsTableTest, SessionAndTimeSettingsAreWrittenOnlyWhenUsed) {
+    CSettingsRecord record;
+    record.m_nAutoConnect = 1;
+    record.m_nTimeView = 2;
+    const std::vector<RegValue> values = SettingsToWrite(record, false, InstanceSettings());
+    ASSERT_GE(values.size(), 2u);
+    EXPECT_EQ(values[values.size() - 2].name, "AUTOCONN");
+    EXPECT_EQ(values[values.size() - 2].number, 1u);
+    EXPECT_EQ(values.back().name, "TSVIEW");
+    EXPECT_EQ(values.back().number, 2u);
+}
+
 }  // namespace

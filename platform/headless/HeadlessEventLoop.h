@@ -20,8 +20,11 @@ public:
     int StartTimer(int delayMs, bool repeating, std::function<void()> task) override;
     void CancelTimer(int id) override { m_timers.erase(id); }
 
-    // The timers' clock in milliseconds; it starts at 0.
-    long long Now() const { return m_now; }
+    // The timers' clock in milliseconds; it starts at 0. It is also the monotonic time of
+    // Now(), whose wall-clock time moves with it from the moment SetWallClock names.
+    long long NowMs() const { return m_now; }
+    CClockTime Now() const override { return CClockTime{m_wallAtZero + m_now, m_now}; }
+    void SetWallClock(long long wallMs) { m_wallAtZero = wallMs - m_now; }
     // Moves the clock on by ms, running each timer that falls due on the way at its due
     // time, earliest first (timers due at the same time in the order they were started).
     // Returns the number of timer tasks run.
@@ -62,4 +65,5 @@ private:
     std::map<int, Timer> m_timers;
     int m_nextTimer = 1;
     long long m_now = 0;
+    long long m_wallAtZero = 1'800'000'000'000;  // 2027-01-15 08:00:00 UTC
 };

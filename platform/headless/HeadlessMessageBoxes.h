@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/MessageBoxes.h"
@@ -22,14 +23,18 @@ struct CRecordedBox {
 class CHeadlessMessageBoxes : public IMessageBoxes {
 public:
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override;
+    void MessageBeep(UINT type) override { m_beeps.push_back(type); }
 
     void ScriptAnswer(int answer) { m_answers.push_back(answer); }
     void SetWhileOpen(std::function<void(const CRecordedBox&)> hook) { m_whileOpen = std::move(hook); }
     std::vector<CRecordedBox> TakeBoxes();
     const std::vector<CRecordedBox>& Boxes() const { return m_boxes; }
+    // The types of the beeps since the last call.
+    std::vector<UINT> TakeBeeps() { return std::exchange(m_beeps, {}); }
 
 private:
     std::vector<CRecordedBox> m_boxes;
+    std::vector<UINT> m_beeps;
     std::deque<int> m_answers;
     std::function<void(const CRecordedBox&)> m_whileOpen;
 };

@@ -23,6 +23,8 @@ public:
                       int tabOrigin) override;
 
     const std::vector<std::string>& Ops() const { return m_ops; }
+    // The window origin set last: the logical point at the client's top-left corner.
+    CPoint Origin() const { return m_origin; }
     // Only the text outputs, without colours: "x,y:text".
     std::vector<std::string> Texts() const;
     // Each character at its cell: "x,y:c" (ASCII) or "x,y:U+code" (decimal code unit).

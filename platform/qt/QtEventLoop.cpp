@@ -103,6 +103,8 @@ void CQtEventLoop::OnTimer(int id) {
     task();
 }
 
+CClockTime CQtEventLoop::Now() const { return m_bInBurst ? m_burstTime : ReadSystemClock(); }
+
 void CQtEventLoop::OnActivated(int fd, bool readable) {
     auto it = m_watches.find(fd);
     if (it == m_watches.end()) return;
@@ -114,6 +116,12 @@ void CQtEventLoop::OnActivated(int fd, bool readable) {
     }
     QElapsedTimer burst;
     burst.start();
+    m_burstTime = ReadSystemClock();
+    m_bInBurst = true;
+    struct BurstEnd {
+        bool& inBurst;
+        ~BurstEnd() { inBurst = false; }
+    } burstEnd{m_bInBurst};
     bool more = handler->OnSocketReady(true, false);
     while (more && burst.nsecsElapsed() < kBurstBudgetNs) {
         auto again = m_watches.find(fd);

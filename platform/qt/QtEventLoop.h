@@ -28,6 +28,7 @@ public:
     void RemoveIdleHandler(int id) override { m_idle.erase(id); }
     int StartTimer(int delayMs, bool repeating, std::function<void()> task) override;
     void CancelTimer(int id) override;
+    CClockTime Now() const override;
 
 private:
     struct Watch {
@@ -51,4 +52,7 @@ private:
     bool m_bDispatcherHooked = false;
     std::map<int, Timer> m_timers;
     int m_nextTimer = 1;
+    // The time a burst of received chunks began, while it is delivered.
+    CClockTime m_burstTime;
+    bool m_bInBurst = false;
 };

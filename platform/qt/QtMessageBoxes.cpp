@@ -1,5 +1,6 @@
 #include "platform/qt/QtMessageBoxes.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -58,3 +59,5 @@ int CQtMessageBoxes::MessageBox(const std::string& text, const std::string& capt
     box.exec();
     return IDOK;
 }
+
+void CQtMessageBoxes::MessageBeep(UINT /*type*/) { QApplication::beep(); }

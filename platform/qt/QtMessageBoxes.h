@@ -12,6 +12,7 @@ class CQtMessageBoxes : public IMessageBoxes {
 public:
     void SetParent(QWidget* parent) { m_parent = parent; }
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override;
+    void MessageBeep(UINT type) override;
 
 private:
     QPointer<QWidget> m_parent;
