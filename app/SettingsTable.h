@@ -14,11 +14,12 @@
 #include "platform/Registry.h"
 
 using CSettingText = char[64];
+using CSettingPath = char[256];
 
 // The member a row fills; its type is the value's kind: a number (REG_DWORD) or a text
-// (REG_SZ, code page 932).
-using CSettingMember =
-    std::variant<int CSettingsRecord::*, COLORREF CSettingsRecord::*, CSettingText CSettingsRecord::*>;
+// (REG_SZ, code page 932) of up to 63 or, for a path, 255 bytes.
+using CSettingMember = std::variant<int CSettingsRecord::*, COLORREF CSettingsRecord::*, CSettingText CSettingsRecord::*,
+                                    CSettingPath CSettingsRecord::*>;
 
 // How a number read is brought into range. The value it falls back to is the one the
 // member held before the read: its default (for FSIZE, the language's).
@@ -46,7 +47,10 @@ struct CSetting {
     bool networkOnly = false;    // read and written in network mode only (board mode takes the board's)
     bool emptyAsDefault = false; // an empty text is written as the default
 
-    bool IsText() const { return std::holds_alternative<CSettingText CSettingsRecord::*>(member); }
+    bool IsText() const {
+        return std::holds_alternative<CSettingText CSettingsRecord::*>(member) ||
+               std::holds_alternative<CSettingPath CSettingsRecord::*>(member);
+    }
     void SetDefault(CSettingsRecord& record) const;
     bool IsDefault(const CSettingsRecord& record) const;
 };

@@ -38,7 +38,7 @@ void CKestrelView::CloseSocket() {
 void CKestrelView::OnConnectionOpened(int error) {
     if (error != 0) {
         m_bConnected = 0;
-        MessageBox(FormatString(IDS_CONNECT_ERROR, error), MB_ICONWARNING | MB_OK);
+        MessageBox(m_pSocket->OpenFailureText(m_resources, error), MB_ICONWARNING | MB_OK);
         SendConnectStatus(ConnectStatus::Disconnected);
         HideCaret();
         return;
@@ -71,7 +71,6 @@ void CKestrelView::SendConnectStatus(ConnectStatus status) { OnConnectStatus(sta
 int CKestrelView::OnConnectStatus(UINT code, long /*lParam*/) {
     // Any other code leaves the pane as it is.
     if (code >= kConnectStatusCount || !m_pFrame) return 0;
-    const auto status = static_cast<ConnectStatus>(code);
-    m_pFrame->ShowConnectStatus(m_pSocket ? m_pSocket->StatusText(status) : ConnectStatusText(status));
+    m_pFrame->ShowConnectStatus(static_cast<ConnectStatus>(code), m_pSocket.get());
     return 0;
 }

@@ -102,9 +102,10 @@ public:
     void ChangeBufferSettings();
     void RefreshScreen();
 
-    // Keep-alive, address, board tools.
+    // Keep-alive, address, serial port, board tools.
     void OnCmdKeepAlive();
     void ChangeAddress();
+    void ChangeSerialPort();
     void ShowDownloadDialog();
     void OnCmdTConnect();
     void OnCmdStowage();
@@ -170,8 +171,8 @@ private:
     CScreenBuffer m_buffer;
     int m_bKeyLeadPending = 0;
     char m_szKeyChar[16] = {};
-    // The connection (the TCP socket, CSockClient); none before the first connect and
-    // after a close.
+    // The connection (the TCP socket or the serial port); none before the first connect
+    // and after a close.
     ConnectionPtr m_pSocket;
     std::vector<std::string> m_history;
     int m_nHistoryCount = 0;
