@@ -125,11 +125,12 @@ void ReadSettings(const CRegistry& registry, HKEY_ROOT root, const std::string& 
     }
 }
 
-std::vector<RegValue> SettingsToWrite(const CSettingsRecord& record, bool network, const std::vector<CSetting>& table) {
+std::vector<RegValue> SettingsToWrite(const CSettingsRecord& record, bool network, const std::vector<CSetting>& table,
+                                      const SettingStored& stored) {
     std::vector<RegValue> values;
     for (const CSetting& s : table) {
         if ((s.networkOnly && !network) || s.write == SettingWrite::Never) continue;
-        if (s.write == SettingWrite::WhenChanged && s.IsDefault(record)) continue;
+        if (s.write == SettingWrite::WhenChanged && s.IsDefault(record) && !(stored && stored(s.name))) continue;
         values.push_back(std::visit(
             Visitor{[&](int R::*m) { return RegValue::Dword(s.name, static_cast<std::uint32_t>(record.*m)); },
                     [&](COLORREF R::*m) { return RegValue::Dword(s.name, record.*m); },

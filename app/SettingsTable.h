@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -31,7 +32,9 @@ enum class SettingBound {
 
 enum class SettingWrite {
     Always,
-    WhenChanged,  // only when it differs from its default, so a store that never used it stays as it was
+    // When it differs from its default, or the store holds it: a store that never used it
+    // stays as it was, and a value set back to its default replaces the one stored.
+    WhenChanged,
     Never,
 };
 
@@ -62,5 +65,10 @@ const std::vector<CSetting>& InstanceSettings();
 // missing, of another type or too long leave the member as it was.
 void ReadSettings(const CRegistry& registry, HKEY_ROOT root, const std::string& key, bool network,
                   const std::vector<CSetting>& table, CSettingsRecord& record);
-// The values to write, in table order.
-std::vector<RegValue> SettingsToWrite(const CSettingsRecord& record, bool network, const std::vector<CSetting>& table);
+// Whether the store holds a value of the key, by name.
+using SettingStored = std::function<bool(const std::string& name)>;
+
+// The values to write, in table order; `stored` tells for the rows written when changed
+// (none is held when it is empty).
+std::vector<RegValue> SettingsToWrite(const CSettingsRecord& record, bool network, const std::vector<CSetting>& table,
+                                      const SettingStored& stored = nullptr);

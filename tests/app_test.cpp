@@ -216,8 +216,9 @@ TEST_F(StartUpTest, ExitWritesSeventeenValuesInBoardModeAndNineteenInNetworkMode
     }
 }
 
-// The serial values are read in both modes and written back as they were; a device path
-// longer than the 255 bytes kept is as good as none (the TCP address).
+// The serial values are read in both modes and written back as they were, also when set
+// back to a default; a device path longer than the 255 bytes kept is as good as none (the
+// TCP address).
 TEST_F(StartUpTest, SerialValuesRoundTripThroughTheStoreInBothModes) {
     const std::string device = "/dev/serial/by-id/usb-" + std::string(180, 'x') + "-if00-port0";
     struct Case {
@@ -246,11 +247,16 @@ TEST_F(StartUpTest, SerialValuesRoundTripThroughTheStoreInBothModes) {
         // Written to the user's file, which overlays the machine's: read from it alone.
         std::ofstream(f->dir.Path() + "/machine.reg") << "REGEDIT4\n";
         f->app.SaveSettings();
-        EXPECT_EQ(Text(c.key, "SERDEV"), c.read.empty() ? "<missing>" : c.read);
+        EXPECT_EQ(Text(c.key, "SERDEV"), c.read);  // the one too long is replaced
         EXPECT_EQ(Dword(c.key, "BAUD"), 250000);
         EXPECT_EQ(Text(c.key, "SERFMT"), "7E2");
         EXPECT_EQ(Dword(c.key, "FLOW"), 1);
         EXPECT_EQ(Dword(c.key, "DTRRTS"), 2);
+
+        // Back to the TCP address: an empty device replaces the one stored.
+        f->app.m_settings.m_szSerialDevice[0] = '\0';
+        f->app.SaveSettings();
+        EXPECT_EQ(Text(c.key, "SERDEV"), "");
     }
 }
 
