@@ -60,6 +60,7 @@ CQtFrameWindow::CQtFrameWindow(CFrameWnd& frame, CWnd& view, CQtPaintScheduler& 
         }
         m_panes.push_back(label);
         m_paneTexts.emplace_back();
+        m_paneWholeTexts.emplace_back();
     }
     m_sizeMoveEnd.setSingleShot(true);
     m_sizeMoveEnd.setInterval(kSizeMoveSettleMs);
@@ -92,7 +93,9 @@ void CQtFrameWindow::ShowPaneText(size_t pane) {
     const QString& text = m_paneTexts[pane];
     label->setText(text);
     label->setToolTip(QString());
-    if (pane == 0 || label->sizeHint().width() <= label->width()) return;
+    // A text the pane was fitted to shows whole unmeasured: the log pane is reset when the
+    // display has gone, and the fonts may be gone with it.
+    if (pane == 0 || m_paneWholeTexts[pane].contains(text) || label->sizeHint().width() <= label->width()) return;
     // The label's own margins stay; the text is cut to the room left.
     const int margins = label->sizeHint().width() - label->fontMetrics().horizontalAdvance(text);
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width() - margins));
@@ -109,12 +112,19 @@ std::string CQtFrameWindow::GetPaneText(int pane) const {
 void CQtFrameWindow::FitPaneToTexts(int pane, const std::vector<std::string>& texts) {
     if (pane <= 0 || pane >= static_cast<int>(m_panes.size())) return;
     QLabel* label = m_panes[static_cast<size_t>(pane)];
+    std::vector<std::pair<QString, int>> widths;
     int width = kPaneWidths[pane];
     for (const std::string& text : texts) {
         label->setText(QString::fromStdString(Utf8FromCp932(text)));
-        width = std::max(width, label->sizeHint().width());
+        widths.emplace_back(label->text(), label->sizeHint().width());
+        width = std::max(width, widths.back().second);
     }
-    label->setFixedWidth(std::min(width, label->fontMetrics().averageCharWidth() * kMaxPaneCharacters));
+    width = std::min(width, label->fontMetrics().averageCharWidth() * kMaxPaneCharacters);
+    label->setFixedWidth(width);
+    QStringList& whole = m_paneWholeTexts[static_cast<size_t>(pane)];
+    whole.clear();
+    for (const auto& [text, needed] : widths)
+        if (needed <= width) whole.append(text);
     ShowPaneText(static_cast<size_t>(pane));
 }
 

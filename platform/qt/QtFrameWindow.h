@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 #include <QToolBar>
 #include <vector>
@@ -71,6 +72,8 @@ private:
     std::vector<QLabel*> m_panes;
     // The texts of the fitted panes as given; a label may show one cut short.
     std::vector<QString> m_paneTexts;
+    // The texts each pane was last fitted to that it shows whole.
+    std::vector<QStringList> m_paneWholeTexts;
     QToolBar* m_toolBar = nullptr;
     QTimer m_idleUpdate;
     bool m_bDestroying = false;
