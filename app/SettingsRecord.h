@@ -18,6 +18,9 @@ constexpr int kMaxFontSize = 72;
 constexpr int kMaxColumns = 100000;
 constexpr int kMaxLines = 1000000;
 constexpr int kMaxPort = 65535;
+// Serial line settings as the store keeps them (see SerialSettingsFromStore).
+constexpr int kMaxFlowControl = 2;
+constexpr int kMaxModemLineBits = 3;
 
 struct CSettingsRecord {
     // Every member at the default of its table row.
@@ -49,4 +52,10 @@ struct CSettingsRecord {
     int m_nTimeView;             // TSVIEW: the time gutter (TimeView)
     int m_nTimeLog;              // TSLOG: the time before each log line (0 none, 1 absolute, 2 relative)
     int m_nLogHeader;            // LOGHEAD: 1 writes a header line at each log start
+    // The serial device; empty: the TCP address above. A by-id path may be long.
+    char m_szSerialDevice[256];  // SERDEV
+    int m_nBaud;                 // BAUD
+    char m_szSerialFormat[64];   // SERFMT
+    int m_nFlowControl;          // FLOW
+    int m_nModemLines;           // DTRRTS
 };

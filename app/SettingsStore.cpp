@@ -50,9 +50,11 @@ void CKestrelApp::ReadInstanceValues() {
 }
 
 void CKestrelApp::SaveSettings() {
-    const std::vector<RegValue> values = SettingsToWrite(m_settings, m_nBoardCount == 0, InstanceSettings());
     CRegistry& reg = m_services.registry;
     const std::string key = InstanceKeyPath();
+    const std::vector<RegValue> values =
+        SettingsToWrite(m_settings, m_nBoardCount == 0, InstanceSettings(),
+                        [&](const std::string& name) { return reg.ValueExists(m_hRootKey, key, name); });
     // One locked replacement of the file for all values; should that fail, each value
     // is tried on its own, so that one value that cannot be stored loses only itself.
     if (reg.SetValues(m_hRootKey, key, values)) return;

@@ -26,7 +26,10 @@ CSetting Optional(const char* name, int R::*member, int highest) {
 
 CSetting Colour(const char* name, COLORREF R::*member, COLORREF def) { return CSetting{name, member, def}; }
 
-CSetting Text(const char* name, CSettingText R::*member, const char* def) { return CSetting{name, member, 0, def}; }
+template <typename Member>
+CSetting Text(const char* name, Member member, const char* def) {
+    return CSetting{name, member, 0, def};
+}
 
 template <typename Change>
 CSetting With(CSetting s, Change change) {
@@ -68,6 +71,12 @@ std::vector<CSetting> MakeInstanceSettings() {
         Optional("TSVIEW", &R::m_nTimeView, 3),
         Optional("TSLOG", &R::m_nTimeLog, 2),
         Optional("LOGHEAD", &R::m_nLogHeader, 1),
+        // The serial line: a store that never chose one keeps none of these.
+        With(Text("SERDEV", &R::m_szSerialDevice, ""), whenChanged),
+        With(Bounded("BAUD", &R::m_nBaud, 115200, SettingBound::Range, 1, INT_MAX), whenChanged),
+        With(Text("SERFMT", &R::m_szSerialFormat, "8N1"), whenChanged),
+        With(Bounded("FLOW", &R::m_nFlowControl, 0, SettingBound::Range, 0, kMaxFlowControl), whenChanged),
+        With(Bounded("DTRRTS", &R::m_nModemLines, 3, SettingBound::Range, 0, kMaxModemLineBits), whenChanged),
     };
 }
 
@@ -102,14 +111,14 @@ const std::vector<CSetting>& InstanceSettings() {
 void CSetting::SetDefault(CSettingsRecord& record) const {
     std::visit(Visitor{[&](int R::*m) { record.*m = static_cast<int>(number); },
                        [&](COLORREF R::*m) { record.*m = number; },
-                       [&](CSettingText R::*m) { std::snprintf(record.*m, sizeof(CSettingText), "%s", text); }},
+                       [&](auto R::*m) { std::snprintf(record.*m, sizeof(record.*m), "%s", text); }},
                member);
 }
 
 bool CSetting::IsDefault(const CSettingsRecord& record) const {
     return std::visit(Visitor{[&](int R::*m) { return static_cast<std::uint32_t>(record.*m) == number; },
                               [&](COLORREF R::*m) { return record.*m == number; },
-                              [&](CSettingText R::*m) { return std::strcmp(record.*m, text) == 0; }},
+                              [&](auto R::*m) { return std::strcmp(record.*m, text) == 0; }},
                       member);
 }
 
@@ -126,22 +135,21 @@ void ReadSettings(const CRegistry& registry, HKEY_ROOT root, const std::string& 
                                int value = 0;
                                if (registry.QueryDword(root, key, s.name, value)) record.*m = static_cast<COLORREF>(value);
                            },
-                           [&](CSettingText R::*m) {
-                               registry.QueryString(root, key, s.name, record.*m, sizeof(CSettingText));
-                           }},
+                           [&](auto R::*m) { registry.QueryString(root, key, s.name, record.*m, sizeof(record.*m)); }},
                    s.member);
     }
 }
 
-std::vector<RegValue> SettingsToWrite(const CSettingsRecord& record, bool network, const std::vector<CSetting>& table) {
+std::vector<RegValue> SettingsToWrite(const CSettingsRecord& record, bool network, const std::vector<CSetting>& table,
+                                      const SettingStored& stored) {
     std::vector<RegValue> values;
     for (const CSetting& s : table) {
         if ((s.networkOnly && !network) || s.write == SettingWrite::Never) continue;
-        if (s.write == SettingWrite::WhenChanged && s.IsDefault(record)) continue;
+        if (s.write == SettingWrite::WhenChanged && s.IsDefault(record) && !(stored && stored(s.name))) continue;
         values.push_back(std::visit(
             Visitor{[&](int R::*m) { return RegValue::Dword(s.name, static_cast<std::uint32_t>(record.*m)); },
                     [&](COLORREF R::*m) { return RegValue::Dword(s.name, record.*m); },
-                    [&](CSettingText R::*m) {
+                    [&](auto R::*m) {
                         const char* value = record.*m;
                         return RegValue::String(s.name, value[0] == '\0' && s.emptyAsDefault ? s.text : value);
                     }},

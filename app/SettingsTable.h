@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,11 +15,12 @@
 #include "platform/Registry.h"
 
 using CSettingText = char[64];
+using CSettingPath = char[256];
 
 // The member a row fills; its type is the value's kind: a number (REG_DWORD) or a text
-// (REG_SZ, code page 932).
-using CSettingMember =
-    std::variant<int CSettingsRecord::*, COLORREF CSettingsRecord::*, CSettingText CSettingsRecord::*>;
+// (REG_SZ, code page 932) of up to 63 or, for a path, 255 bytes.
+using CSettingMember = std::variant<int CSettingsRecord::*, COLORREF CSettingsRecord::*, CSettingText CSettingsRecord::*,
+                                    CSettingPath CSettingsRecord::*>;
 
 // How a number read is brought into range. The value it falls back to is the one the
 // member held before the read: its default (for FSIZE, the language's).
@@ -30,7 +32,9 @@ enum class SettingBound {
 
 enum class SettingWrite {
     Always,
-    WhenChanged,  // only when it differs from its default, so a store that never used it stays as it was
+    // When it differs from its default, or the store holds it: a store that never used it
+    // stays as it was, and a value set back to its default replaces the one stored.
+    WhenChanged,
     Never,
 };
 
@@ -46,7 +50,10 @@ struct CSetting {
     bool networkOnly = false;    // read and written in network mode only (board mode takes the board's)
     bool emptyAsDefault = false; // an empty text is written as the default
 
-    bool IsText() const { return std::holds_alternative<CSettingText CSettingsRecord::*>(member); }
+    bool IsText() const {
+        return std::holds_alternative<CSettingText CSettingsRecord::*>(member) ||
+               std::holds_alternative<CSettingPath CSettingsRecord::*>(member);
+    }
     void SetDefault(CSettingsRecord& record) const;
     bool IsDefault(const CSettingsRecord& record) const;
 };
@@ -58,5 +65,10 @@ const std::vector<CSetting>& InstanceSettings();
 // missing, of another type or too long leave the member as it was.
 void ReadSettings(const CRegistry& registry, HKEY_ROOT root, const std::string& key, bool network,
                   const std::vector<CSetting>& table, CSettingsRecord& record);
-// The values to write, in table order.
-std::vector<RegValue> SettingsToWrite(const CSettingsRecord& record, bool network, const std::vector<CSetting>& table);
+// Whether the store holds a value of the key, by name.
+using SettingStored = std::function<bool(const std::string& name)>;
+
+// The values to write, in table order; `stored` tells for the rows written when changed
+// (none is held when it is empty).
+std::vector<RegValue> SettingsToWrite(const CSettingsRecord& record, bool network, const std::vector<CSetting>& table,
+                                      const SettingStored& stored = nullptr);

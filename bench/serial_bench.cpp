@@ -1,6 +1,8 @@
 // Throughput of a serial line: the board simulator's `lines N` flood over a pseudo-terminal,
 // read through CSerialPort's notifications on the headless event loop into a sink, in
-// chunks of the terminal's read size (256) and larger ones. MB/s is bytes_per_second.
+// chunks of the terminal's read size (256) and larger ones; and the same flood into the
+// terminal, through the serial connection the settings choose, the interpreter and the
+// repaints of the headless view. MB/s is bytes_per_second.
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -10,6 +12,7 @@
 
 #include "ScratchDir.h"
 #include "SimulatorProcess.h"
+#include "TerminalFixture.h"
 #include "platform/SerialPort.h"
 #include "platform/headless/HeadlessEventLoop.h"
 
@@ -82,6 +85,46 @@ void BM_SerialFloodThroughPty(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SerialFloodThroughPty)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The flood shown by the terminal (500 lines kept), from the command typed to the prompt after
+// its last line.
+void BM_SerialFloodIntoTheTerminal(benchmark::State& state) {
+    FindSimulator();
+    TerminalFixture t;
+    const std::string link = t.dir.Path() + "/line";
+    SimulatorProcess sim;
+    if (!sim.StartPty(t.dir.Path(), link)) {
+        state.SkipWithError("the board simulator did not start");
+        return;
+    }
+    CHeadlessEventLoop& loop = t.platform.Loop();
+    std::snprintf(t.view->Settings().m_szSerialDevice, sizeof t.view->Settings().m_szSerialDevice, "%s", link.c_str());
+    t.view->Settings().m_nBaud = 4000000;
+    const CScreenBuffer& buffer = t.view->Buffer();
+    auto prompt = [&] { return buffer.LineCount() >= 1 && buffer.Line(buffer.LineCount() - 1) == "board> "; };
+    // The flood's lines are numbered in eight columns.
+    const std::string last = std::string(8 - std::to_string(kLines).size(), ' ') + std::to_string(kLines) + " ";
+    auto ended = [&] { return prompt() && buffer.LineCount() >= 2 && buffer.Line(buffer.LineCount() - 2).rfind(last, 0) == 0; };
+    t.frame.OnCmdConnect();
+    if (!loop.PumpUntil([&] { return t.view->IsConnected() && prompt(); })) {
+        state.SkipWithError("the line did not answer");
+        return;
+    }
+    const std::string command = "lines " + std::to_string(kLines) + "\r";
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.view->ClearBuffer();
+        state.ResumeTiming();
+        t.view->SendString(command.data(), static_cast<int>(command.size()));
+        if (!loop.PumpUntil(ended, 60000)) {
+            state.SkipWithError("the flood did not end");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations()) * kLines * 80);
+}
+
+BENCHMARK(BM_SerialFloodIntoTheTerminal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

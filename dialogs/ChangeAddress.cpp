@@ -1,4 +1,5 @@
-// The address command: a new target address for the view, then a reconnect.
+// The address command: a new target address for the view, then a reconnect to it (over TCP,
+// also when a serial device was the target).
 #include <cstring>
 
 #include "dialogs/SetIPAdrDlg.h"
@@ -14,6 +15,7 @@ void CKestrelView::ChangeAddress() {
     if (dlg.DoModal() == IDOK) {
         std::memcpy(m_settings.m_szIPAddress, dlg.m_szAddress, sizeof m_settings.m_szIPAddress);
         m_settings.m_nPort = dlg.m_nPortNumber;
+        m_settings.m_szSerialDevice[0] = '\0';
         // Posted: the reconnect runs after this command has returned.
         if (m_pFrame) m_pFrame->PostCommand(ID_CONNECT);
     }

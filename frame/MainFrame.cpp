@@ -72,14 +72,17 @@ int CMainFrame::OnCreate() {
     if (workingFolder.size() < sizeof m_szLogFolder)
         std::snprintf(m_szLogFolder, sizeof m_szLogFolder, "%s", workingFolder.c_str());
     // In the language chosen above.
-    FitStatusPane();
+    FitStatusPane(nullptr);
     FitLogPane();
     return 0;
 }
 
-void CMainFrame::FitStatusPane() {
+void CMainFrame::FitStatusPane(const IConnection* connection) {
     std::vector<std::string> texts{LoadString(IDS_STATUS_DISCONNECTED)};
-    for (UINT code = 0; code < kConnectStatusCount; ++code) texts.push_back(ConnectStatusText(static_cast<ConnectStatus>(code)));
+    for (UINT code = 0; code < kConnectStatusCount; ++code) {
+        const auto status = static_cast<ConnectStatus>(code);
+        texts.push_back(connection ? connection->StatusText(status) : ConnectStatusText(status));
+    }
     if (IFramePort* port = GetPort()) port->FitPaneToTexts(kStatusPane, texts);
 }
 
@@ -92,6 +95,9 @@ void CMainFrame::OnCommand(UINT id) {
     case ID_CONNECT: OnCmdConnect(); return;
     case ID_DISCONNECT: OnCmdDisconnect(); return;
     case ID_DOWNLOAD: OnDownload(); return;
+    case ID_SEND_BREAK:
+    case ID_TOGGLE_DTR:
+    case ID_TOGGLE_RTS: OnSerialLineCommand(id); return;
     case ID_APP_ABOUT: m_app.OnAppAbout(); return;
     case ID_APP_EXIT: OnClose(); return;
     default: break;
@@ -102,6 +108,7 @@ void CMainFrame::OnCommand(UINT id) {
     case ID_CLEAR_BUFFER: view->ClearBuffer(); break;
     case ID_REFRESH: view->RefreshScreen(); break;
     case ID_ADDRESS: view->ChangeAddress(); break;
+    case ID_SERIAL_PORT: view->ChangeSerialPort(); break;
     case ID_BUFFER: view->ChangeBufferSettings(); break;
     case ID_FONT: view->ChangeFont(); break;
     case ID_BACK_COLOR: view->ChangeBackColor(); break;
@@ -135,6 +142,9 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     case ID_DOWNLOAD: ui.Enable(m_bEnableDownload == 1); return true;
     case ID_LATTICE: ui.Enable(m_bEnableLattice == 1); return true;
     case ID_STOWAGE: ui.Enable(m_bEnableStowage == 1); return true;
+    case ID_SEND_BREAK:
+    case ID_TOGGLE_DTR:
+    case ID_TOGGLE_RTS: UpdateSerialLineCommand(ui); return true;
     case ID_LOG_CLEAR:
     case ID_CONNECT:
     case ID_DISCONNECT:
@@ -144,6 +154,7 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     case ID_BACK_COLOR:
     case ID_REFRESH:
     case ID_ADDRESS:
+    case ID_SERIAL_PORT:
     case ID_KEEPALIVE:
     case ID_EDIT_COPY:
     case ID_EDIT_PASTE:
@@ -163,8 +174,11 @@ void CMainFrame::UpdateTitle() {
     SetWindowText(title);
 }
 
-void CMainFrame::ShowConnectStatus(const std::string& text) {
-    if (IFramePort* port = GetPort()) port->SetPaneText(kStatusPane, text);
+void CMainFrame::ShowConnectStatus(ConnectStatus status, const IConnection* connection) {
+    // A serial connection's texts name its device: the pane follows the connection.
+    FitStatusPane(connection);
+    if (IFramePort* port = GetPort())
+        port->SetPaneText(kStatusPane, connection ? connection->StatusText(status) : ConnectStatusText(status));
 }
 
 void CMainFrame::ShowMessage(const std::string& text) {

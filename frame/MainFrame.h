@@ -12,6 +12,8 @@
 
 class CKestrelApp;
 class CKestrelView;
+class IConnection;
+enum class ConnectStatus : UINT;
 
 class CMainFrame : public CFrameWnd {
 public:
@@ -38,9 +40,10 @@ public:
 
     // "Kestrel2 [ADDRESS (SLOT+1)]".
     void UpdateTitle();
-    // Pane 1 of the status bar: the text of a connection status code (the view's
-    // OnConnectStatus chooses it).
-    void ShowConnectStatus(const std::string& text);
+    // Pane 1 of the status bar: the connection's text for a status code (the view's
+    // OnConnectStatus gives both; without a connection, the plain text), the pane as wide
+    // as the widest of its texts.
+    void ShowConnectStatus(ConnectStatus status, const IConnection* connection);
     // Pane 0 of the status bar, until a menu's prompt replaces it.
     void ShowMessage(const std::string& text);
     void OnCmdConnect();
@@ -78,7 +81,7 @@ public:
 private:
     void SetLogPane(bool logging);
     // Pane 1 and pane 2 are wide enough for every text they show.
-    void FitStatusPane();
+    void FitStatusPane(const IConnection* connection);
     void FitLogPane();
     // Opens the log file for appending (emptied when `truncate`), or says in a box why it
     // cannot: a name that is not this user's own regular file is refused, never followed.
@@ -93,6 +96,10 @@ private:
     // carries out; false for any other command.
     bool OnSessionCommand(CKestrelView& view, UINT id);
     bool OnUpdateSessionCommand(CCmdUI& ui) const;
+    // The serial line commands of the Functions menu, on the view's connection: enabled
+    // while it is an open serial line, DTR and RTS checked while on.
+    void OnSerialLineCommand(UINT id);
+    void UpdateSerialLineCommand(CCmdUI& ui) const;
 
     CKestrelApp& m_app;
     CKestrelView* m_pActiveView = nullptr;

@@ -72,7 +72,7 @@ void CKestrelView::OnConnectionOpened(int error) {
         }
         // The pane tells the truth before the box opens (its nested loop can last long).
         SendConnectStatus(ConnectStatus::Disconnected);
-        MessageBox(FormatString(IDS_CONNECT_ERROR, error), MB_ICONWARNING | MB_OK);
+        MessageBox(m_pSocket->OpenFailureText(m_resources, error), MB_ICONWARNING | MB_OK);
         return;
     }
     MoveMark(now);
@@ -188,6 +188,6 @@ int CKestrelView::OnConnectStatus(UINT code, long /*lParam*/) {
     auto status = static_cast<ConnectStatus>(code);
     // While waiting for the board, each attempt is part of the wait.
     if (status == ConnectStatus::Connecting && m_reconnect.IsWaiting()) status = ConnectStatus::WaitConnect;
-    m_pFrame->ShowConnectStatus(m_pSocket ? m_pSocket->StatusText(status) : ConnectStatusText(status));
+    m_pFrame->ShowConnectStatus(status, m_pSocket.get());
     return 0;
 }

@@ -1,7 +1,7 @@
 // The seam between the terminal view and whatever carries its bytes to the board. The view
 // talks to "a connection": it opens it with the instance's settings, sends, closes, and
 // receives its events through IConnectionEvents, on the user-interface thread. The TCP socket
-// (CSockClient) is one kind; a serial port fits the same seam (see CStreamConnection).
+// (CSockClient) is one kind, the serial port (CSerialConnection) the other.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "platform/Types.h"
 
 class IEventLoop;
+class IResourceSource;
 struct CSettingsRecord;
 
 // The codes that WM_CONNECT_STATUS carries to the status pane.
@@ -33,6 +34,23 @@ public:
 
 protected:
     ~IConnectionEvents() = default;
+};
+
+// What only a serial line has: the Break and the modem lines, for the commands that
+// work them. Each returns false with the connection's GetLastError() (an errno value).
+class ISerialLines {
+public:
+    virtual bool SendBreak() = 0;
+    virtual bool SetDTR(bool on) = 0;
+    virtual bool SetRTS(bool on) = 0;
+    // As last set, at open or since.
+    virtual bool GetDTR() const = 0;
+    virtual bool GetRTS() const = 0;
+    // The device as the settings name it (code page 932).
+    virtual const std::string& Device() const = 0;
+
+protected:
+    ~ISerialLines() = default;
 };
 
 class IConnection {
@@ -62,6 +80,10 @@ public:
     virtual int GetLastError() const = 0;
     // The status pane's text for a code: a connection may name itself in it.
     virtual std::string StatusText(ConnectStatus status) const { return ConnectStatusText(status); }
+    // What the box says when OnConnectionOpened reports `error`.
+    virtual std::string OpenFailureText(const IResourceSource& strings, int error) const;
+    // The Break and modem lines while the connection is an open serial line; null otherwise.
+    virtual ISerialLines* SerialLines() { return nullptr; }
 
 protected:
     virtual ~IConnection() = default;
@@ -71,5 +93,6 @@ protected:
 
 using ConnectionPtr = std::unique_ptr<IConnection, IConnection::Deleter>;
 
-// The connection the settings ask for (the TCP socket to IPADR:PORT), not yet open.
+// The connection the settings ask for, not yet open: the serial device SERDEV names, or
+// without one the TCP socket to IPADR:PORT.
 ConnectionPtr MakeConnection(IEventLoop& loop, IConnectionEvents& events, const CSettingsRecord& settings);

@@ -81,6 +81,8 @@ public:
     // text with its terminating NUL does not fit `size` bytes.
     bool QueryString(HKEY_ROOT root, const std::string& path, const std::string& name, char* buffer,
                      std::size_t size) const;
+    // The value is in either file, of any type.
+    bool ValueExists(HKEY_ROOT root, const std::string& path, const std::string& name) const;
 
     // Each write locks, re-reads and replaces the user file (see above), creating the key and
     // the folder (mode 0700) when missing. False when nothing was written: a path with an empty

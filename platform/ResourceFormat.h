@@ -36,7 +36,8 @@ enum {
     KCS_MULTILINE = 0x0002,
     KCS_READONLY = 0x0004,
     KCS_VSCROLL = 0x0008,
-    KCS_NUMBER = 0x0010
+    KCS_NUMBER = 0x0010,
+    KCS_EDITABLE = 0x0020  // a combo box whose text may be typed as well as chosen
 };
 
 typedef struct KestrelControl {

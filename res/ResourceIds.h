@@ -42,6 +42,10 @@ constexpr UINT ID_LOG_TIMES_OFF = 32860;  // the log's times in TSLOG order
 constexpr UINT ID_LOG_TIMES_ABSOLUTE = 32861;
 constexpr UINT ID_LOG_TIMES_RELATIVE = 32862;
 constexpr UINT ID_LOG_HEADER = 32863;
+constexpr UINT ID_SERIAL_PORT = 32870;
+constexpr UINT ID_SEND_BREAK = 32871;
+constexpr UINT ID_TOGGLE_DTR = 32872;
+constexpr UINT ID_TOGGLE_RTS = 32873;
 
 // Dialogs.
 constexpr UINT IDD_ABOUTBOX = 100;
@@ -53,6 +57,7 @@ constexpr UINT IDD_DOWNLOAD = 138;
 constexpr UINT IDD_TCONNECT = 139;
 constexpr UINT IDD_STOWAGE = 140;
 constexpr UINT IDD_KEEPALIVE = 141;
+constexpr UINT IDD_SERIAL_PORT = 170;
 
 // Controls; dialogs share numbers, as their templates do.
 constexpr int IDC_LINES = 1002;           // buffer
@@ -78,6 +83,15 @@ constexpr int IDC_INTERVAL = 1025;        // keep-alive
 constexpr int IDC_RESET = 1026;           // download
 constexpr int IDC_STATUS = 1030;          // download
 constexpr int IDC_IGNORED_SEQUENCES = 1040; // about
+constexpr int IDC_SERIAL_USE = 1200;      // serial port
+constexpr int IDC_SERIAL_DEVICE = 1201;   // serial port
+constexpr int IDC_SERIAL_BAUD = 1202;     // serial port
+constexpr int IDC_SERIAL_DATA_BITS = 1203; // serial port
+constexpr int IDC_SERIAL_PARITY = 1204;   // serial port
+constexpr int IDC_SERIAL_STOP_BITS = 1205; // serial port
+constexpr int IDC_SERIAL_FLOW = 1206;     // serial port
+constexpr int IDC_SERIAL_DTR = 1207;      // serial port
+constexpr int IDC_SERIAL_RTS = 1208;      // serial port
 
 // Strings.
 constexpr unsigned IDS_STATUS_DISCONNECTED = 101;
@@ -141,3 +155,18 @@ constexpr unsigned IDS_WAITING = 234;
 constexpr unsigned IDS_KEY_REFUSED = 235;
 constexpr unsigned IDS_WAIT_STOPPED = 236;
 constexpr unsigned IDS_MARK_SET = 237;
+constexpr unsigned IDS_SERIAL_CAPTION = 260;
+constexpr unsigned IDS_SERIAL_ENTER_DEVICE = 261;
+constexpr unsigned IDS_SERIAL_BAD_BAUD = 262;
+constexpr unsigned IDS_SERIAL_NO_MODEM_LINES = 263;
+constexpr unsigned IDS_SERIAL_LINE_ERROR = 264;
+// The parity choices in the order of SerialParity's letters N, E, O, M, S.
+constexpr unsigned IDS_PARITY_NONE = 265;
+constexpr unsigned IDS_PARITY_EVEN = 266;
+constexpr unsigned IDS_PARITY_ODD = 267;
+constexpr unsigned IDS_PARITY_MARK = 268;
+constexpr unsigned IDS_PARITY_SPACE = 269;
+// The flow control choices in the order of SerialFlow.
+constexpr unsigned IDS_FLOW_NONE = 270;
+constexpr unsigned IDS_FLOW_RTS_CTS = 271;
+constexpr unsigned IDS_FLOW_XON_XOFF = 272;

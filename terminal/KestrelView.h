@@ -130,9 +130,10 @@ public:
     // Interprets escape sequences in what arrives from now on (ESCSEQ), or draws their bytes.
     void SetEscapeSequences(bool on);
 
-    // Keep-alive, address, board tools.
+    // Keep-alive, address, serial port, board tools.
     void OnCmdKeepAlive();
     void ChangeAddress();
+    void ChangeSerialPort();
     void ShowDownloadDialog();
     void OnCmdTConnect();
     void OnCmdStowage();
@@ -222,7 +223,7 @@ private:
     CScreenBuffer m_buffer;
     int m_bKeyLeadPending = 0;
     char m_szKeyChar[16] = {};
-    // The connection (the TCP socket, CSockClient); none before the first connect and
+    // The connection (the TCP socket or the serial port); none before the first connect and
     // after CloseSocket. Closed by the board while waiting for it, it stays, closed, until
     // the next attempt replaces it.
     ConnectionPtr m_pSocket;

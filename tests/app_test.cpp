@@ -216,6 +216,50 @@ TEST_F(StartUpTest, ExitWritesSeventeenValuesInBoardModeAndNineteenInNetworkMode
     }
 }
 
+// The serial values are read in both modes and written back as they were, also when set
+// back to a default; a device path longer than the 255 bytes kept is as good as none (the
+// TCP address).
+TEST_F(StartUpTest, SerialValuesRoundTripThroughTheStoreInBothModes) {
+    const std::string device = "/dev/serial/by-id/usb-" + std::string(180, 'x') + "-if00-port0";
+    struct Case {
+        bool board;
+        const char* key;
+        std::string stored;
+        std::string read;
+    };
+    for (const Case& c : {Case{true, "U000N00", device, device}, Case{false, "X000N00", device, device},
+                          Case{false, "X000N00", "/dev/" + std::string(251, 'y'), ""}}) {
+        SCOPED_TRACE(c.key + std::string(" ") + std::to_string(c.stored.size()));
+        f = std::make_unique<AppFixture>();
+        m_devices.clear();
+        if (c.board) Device(0, 1);
+        Machine(m_devices + "[HKEY_LOCAL_MACHINE\\" + kInstances + c.key + "]\n\"IPADR\"=\"127.0.0.1\"\n\"SERDEV\"=\"" +
+                c.stored + "\"\n\"BAUD\"=dword:0003d090\n\"SERFMT\"=\"7E2\"\n\"FLOW\"=dword:00000001\n"
+                "\"DTRRTS\"=dword:00000002\n");
+        ASSERT_TRUE(f->app.LoadSettings());
+        const CSettingsRecord& s = f->app.m_settings;
+        EXPECT_EQ(s.m_szSerialDevice, c.read);
+        EXPECT_EQ(s.m_nBaud, 250000);
+        EXPECT_STREQ(s.m_szSerialFormat, "7E2");
+        EXPECT_EQ(s.m_nFlowControl, 1);
+        EXPECT_EQ(s.m_nModemLines, 2);
+
+        // Written to the user's file, which overlays the machine's: read from it alone.
+        std::ofstream(f->dir.Path() + "/machine.reg") << "REGEDIT4\n";
+        f->app.SaveSettings();
+        EXPECT_EQ(Text(c.key, "SERDEV"), c.read);  // the one too long is replaced
+        EXPECT_EQ(Dword(c.key, "BAUD"), 250000);
+        EXPECT_EQ(Text(c.key, "SERFMT"), "7E2");
+        EXPECT_EQ(Dword(c.key, "FLOW"), 1);
+        EXPECT_EQ(Dword(c.key, "DTRRTS"), 2);
+
+        // Back to the TCP address: an empty device replaces the one stored.
+        f->app.m_settings.m_szSerialDevice[0] = '\0';
+        f->app.SaveSettings();
+        EXPECT_EQ(Text(c.key, "SERDEV"), "");
+    }
+}
+
 TEST_F(StartUpTest, UserNonzeroKeepsInstanceKeysUnderTheCurrentUser) {
     Machine("[HKEY_LOCAL_MACHINE\\" + kBase + "]\n\"User\"=dword:00000001\n"
             "[HKEY_CURRENT_USER\\" + kInstances + "X000N00]\n\"IPADR\"=\"127.0.0.2\"\n"
@@ -376,6 +420,13 @@ TEST_F(StartUpTest, ExtremeStoredNumbersAreBroughtIntoTheUsableRange) {
         {"PORT", 65535, &CSettingsRecord::m_nPort, 65535},
         {"PORT", 65536, &CSettingsRecord::m_nPort, 30023},
         {"PORT", 0x7fffffff, &CSettingsRecord::m_nPort, 30023},
+        {"BAUD", 0, &CSettingsRecord::m_nBaud, 115200},
+        {"BAUD", 0x80000000, &CSettingsRecord::m_nBaud, 115200},
+        {"BAUD", 0x7fffffff, &CSettingsRecord::m_nBaud, 0x7fffffff},
+        {"FLOW", 3, &CSettingsRecord::m_nFlowControl, 0},
+        {"FLOW", 2, &CSettingsRecord::m_nFlowControl, 2},
+        {"DTRRTS", 4, &CSettingsRecord::m_nModemLines, 3},
+        {"DTRRTS", 0, &CSettingsRecord::m_nModemLines, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));
@@ -506,8 +557,8 @@ TEST_F(FrameTest, MenuIsPrunedTheSameWayInBothLanguages) {
     Create();
     EXPECT_EQ(Window().Menu().Describe(),
               PrunedMenu("ファイル(&F)", "編集(&E)", "ログ(&L)") +
-                  "機能(&N){32810,32814,32816,32817,-,32850,32851,32852},"
-                  "設定(&S){32808,32789,32790,32791,-,32818,行の時刻(&T){32853,32854,32855,32856,-,32858}},ヘルプ(&H){57664}");
+                  "機能(&N){32810,32814,32816,32817,-,32850,32851,32852,-,32871,32872,32873},"
+                  "設定(&S){32808,32870,32789,32790,32791,-,32818,行の時刻(&T){32853,32854,32855,32856,-,32858}},ヘルプ(&H){57664}");
     EXPECT_EQ(Window().ToolBarButtons(),
               (std::vector<UINT>{32777, 32778, 32779, 0, 32783, 32806, 0, 32808, 32789, 32790, 32791, 0, 32857}));
     EXPECT_EQ(Window().GetPaneText(1), "Disconnected");
@@ -531,7 +582,7 @@ TEST_F(FrameTest, EnglishLibraryGivesTheSameLayout) {
     ASSERT_EQ(frame->OnCreate(), 0);
     resourceDir.reset();
     EXPECT_EQ(Window().Menu().Describe(), PrunedMenu("&File", "&Edit", "&Log") +
-                                              "F&unctions{32810,32816,-,32850,32851,32852},&Settings{32808,32789,32790,32791,-,32818,"
+                                              "F&unctions{32810,32816,-,32850,32851,32852,-,32871,32872,32873},&Settings{32808,32870,32789,32790,32791,-,32818,"
                                               "Line &Times{32853,32854,32855,32856,-,32858}},&Help{57664}");
     EXPECT_EQ(f.resources.LoadString(112), "The line was disconnected! Reconnect?");
     // The frame and the view belong to this test's application object.

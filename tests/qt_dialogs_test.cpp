@@ -142,7 +142,12 @@ TEST_P(TemplateTest, EveryControlByIdWithItsKindStateAndText) {
         }
         case KCT_CHECKBOX: EXPECT_NE(dynamic_cast<QCheckBox*>(item), nullptr); break;
         case KCT_LISTBOX: EXPECT_NE(dynamic_cast<QListWidget*>(item), nullptr); break;
-        case KCT_COMBOBOX: EXPECT_NE(dynamic_cast<QComboBox*>(item), nullptr); break;
+        case KCT_COMBOBOX: {
+            auto* combo = dynamic_cast<QComboBox*>(item);
+            ASSERT_NE(combo, nullptr);
+            EXPECT_EQ(combo->isEditable(), (c.style & KCS_EDITABLE) != 0);
+            break;
+        }
         case KCT_IPADDRESS: EXPECT_NE(dynamic_cast<CIpAddressEdit*>(item), nullptr); break;
         case KCT_UPDOWN: EXPECT_NE(dynamic_cast<CUpDownControl*>(item), nullptr); break;
         case KCT_STATIC: EXPECT_NE(dynamic_cast<QLabel*>(item), nullptr); break;
@@ -154,7 +159,7 @@ TEST_P(TemplateTest, EveryControlByIdWithItsKindStateAndText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, TemplateTest, ::testing::Values(100u, 131u, 134u, 135u, 136u, 138u, 139u, 140u, 141u));
+INSTANTIATE_TEST_SUITE_P(Templates, TemplateTest, ::testing::Values(100u, 131u, 134u, 135u, 136u, 138u, 139u, 140u, 141u, 170u));
 
 TEST_F(QtDialogTest, GroupBoxLiesBehindEveryOtherControl) {
     CQtDialog& window = Open(138);
@@ -294,8 +299,28 @@ TEST_P(ListTest, ItemsStayWhereInsertedAndSelectionStartsEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ListTest,
-                         ::testing::Values(ListCase{"ListBox", 135, 1018}, ListCase{"DropDownList", 136, 1019}),
+                         ::testing::Values(ListCase{"ListBox", 135, 1018}, ListCase{"DropDownList", 136, 1019},
+                                           ListCase{"EditableList", 170, 1201}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An editable list takes any text, keeps it while items are added and gives back what is
+// shown; a drop-down list shows only its items.
+TEST_F(QtDialogTest, EditableListTakesAnyTextAndADropDownListOnlyItsItems) {
+    CQtDialog& window = Open(170);
+    window.SetItemText(1201, Sjis("/tmp/ボード-if00"));
+    window.InsertListItem(1201, -1, "/dev/ttyUSB0");
+    EXPECT_EQ(window.GetItemText(1201), Sjis("/tmp/ボード-if00"));
+    window.SetListCurSel(1201, 0);
+    EXPECT_EQ(window.GetItemText(1201), "/dev/ttyUSB0");
+    window.SetItemText(1201, "/dev/ttyS7");
+    EXPECT_EQ(window.GetItemText(1201), "/dev/ttyS7");
+
+    for (const char* item : {"1", "2"}) window.InsertListItem(1205, -1, item);
+    window.SetItemText(1205, "2");
+    EXPECT_EQ(window.GetListCurSel(1205), 1);
+    window.SetItemText(1205, "3");
+    EXPECT_EQ(window.GetItemText(1205), "2");
+}
 
 // --- the IP address control ---
 

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <QtTest/QTest>
@@ -380,6 +381,34 @@ TEST_F(QtFrameWindowTest, FittedPaneShowsEachOfItsTextsWhole) {
             EXPECT_EQ(shown, 1) << text;
         }
     }
+}
+
+// A text wider than a pane may grow (a serial device's long name) is cut in its middle and
+// whole in its tooltip; the prompt pane gives way to the others rather than push them out.
+TEST_F(QtFrameWindowTest, LongPaneTextIsCutInTheMiddleAndThePromptPaneGivesWay) {
+    const std::string serial = "Connected /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 115200 8N1";
+    window.FitPaneToTexts(1, {"Connected", serial});
+    window.SetPaneText(1, serial);
+    window.SetPaneText(0, std::string(200, 'x'));
+    window.resize(500, 300);  // as wide as the program's window at its default size
+    window.ShowWindow();
+    QLabel* shown = nullptr;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->toolTip() == QString::fromStdString(serial)) shown = label;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text().startsWith("Connected /dev/")) << shown->text().toStdString();
+    EXPECT_TRUE(shown->text().endsWith("115200 8N1")) << shown->text().toStdString();
+    EXPECT_TRUE(shown->text().contains(QChar(0x2026)));
+    EXPECT_LE(shown->sizeHint().width(), shown->width());
+    EXPECT_EQ(window.GetPaneText(1), serial);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.statusBar()->rect().contains(shown->geometry()))
+        << "pushed out: " << shown->geometry().x() << "+" << shown->geometry().width() << " in "
+        << window.statusBar()->width();
+
+    window.SetPaneText(1, "Connected");
+    EXPECT_EQ(shown->text(), "Connected");
+    EXPECT_EQ(shown->toolTip(), "");
 }
 
 }  // namespace

@@ -29,7 +29,8 @@
 #include "ScratchDir.h"
 #include "SimulatorProcess.h"
 #include "net/SerialOpenError.h"
-#include "net/StreamConnection.h"
+#include "app/SettingsRecord.h"
+#include "net/SerialConnection.h"
 #include "platform/Cp932.h"
 #include "platform/SerialDevices.h"
 #include "platform/SerialPort.h"
@@ -603,22 +604,15 @@ TEST(SimulatorOptions, PtyModeRefusesTcpOptionsAndReplugNeedsIt) {
 
 namespace {
 
-// The part every connection shares, over the serial port instead of the socket.
-class SerialConnection : public CStreamConnection<CSerialPort> {
-public:
-    using CStreamConnection::CStreamConnection;
-    unsigned Open(const CSettingsRecord&) override { return 0; }
-    int ApplySettings(const CSettingsRecord&) override { return 0; }
-};
-
 class RecordingEvents : public IConnectionEvents {
 public:
+    std::vector<int> opened;
     std::string data;
     std::vector<int> closes;
     int writable = 0;
 
 private:
-    void OnConnectionOpened(int) override {}
+    void OnConnectionOpened(int error) override { opened.push_back(error); }
     void OnConnectionData(const char* bytes, int length) override { data.append(bytes, static_cast<size_t>(length)); }
     void OnConnectionClosed(int error) override { closes.push_back(error); }
     void OnConnectionWritable() override { ++writable; }
@@ -629,8 +623,12 @@ private:
 // device that goes away is a close.
 TEST_F(SerialPortTest, ConnectionSeamCarriesTheSerialPort) {
     RecordingEvents events;
-    ConnectionPtr connection(new SerialConnection(loop, events));
-    ASSERT_TRUE(static_cast<SerialConnection&>(*connection).CSerialPort::Open(pty.Slave().c_str(), SerialSettings{}));
+    CSettingsRecord settings;
+    std::snprintf(settings.m_szSerialDevice, sizeof settings.m_szSerialDevice, "%s", pty.Slave().c_str());
+    ConnectionPtr connection(new CSerialConnection(loop, events));
+    ASSERT_EQ(connection->Open(settings), 0u);
+    ASSERT_TRUE(loop.PumpUntil([&] { return !events.opened.empty(); }));
+    ASSERT_EQ(events.opened, std::vector<int>{0});
     pty.Write("board> ");
     ASSERT_TRUE(loop.PumpUntil([&] { return events.data == "board> "; }));
 

@@ -35,6 +35,12 @@ TEST(SettingsTableTest, ARowWrittenWhenChangedIsLeftOutAtItsDefault) {
     for (const CSetting& row : table) row.SetDefault(record);
     EXPECT_TRUE(SettingsToWrite(record, true, table).empty());
 
+    // Back at its default, a value the store holds is written, so that the default lasts.
+    const std::vector<RegValue> back =
+        SettingsToWrite(record, true, table, [](const std::string& name) { return name == "SERFMT"; });
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].text, "8N1");
+
     record.m_nTcChannel = 0;
     std::snprintf(record.m_szTcIPAddress, sizeof record.m_szTcIPAddress, "7E1");
     const std::vector<RegValue> values = SettingsToWrite(record, true, table);

@@ -253,6 +253,10 @@ bool CRegistry::QueryString(HKEY_ROOT root, const std::string& path, const std::
     return true;
 }
 
+bool CRegistry::ValueExists(HKEY_ROOT root, const std::string& path, const std::string& name) const {
+    return m_user->Find(root, path, name) != nullptr || m_machine->Find(root, path, name) != nullptr;
+}
+
 bool CRegistry::SetDword(HKEY_ROOT root, const std::string& path, const std::string& name, std::uint32_t value) {
     return SetValues(root, path, {RegValue::Dword(name, value)});
 }

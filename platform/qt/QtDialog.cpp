@@ -158,7 +158,9 @@ QWidget* CQtDialog::CreateControl(const KestrelControl& control, QWidget* previo
     }
     case KCT_COMBOBOX: {
         auto* combo = new QComboBox(this);
-        combo->setEditable(false);
+        combo->setEditable((control.style & KCS_EDITABLE) != 0);
+        // A text typed is the choice; it does not become an item of the list.
+        combo->setInsertPolicy(QComboBox::NoInsert);
         return combo;
     }
     case KCT_IPADDRESS:
@@ -253,9 +255,12 @@ void CQtDialog::SetItemText(int id, const std::string& text) {
     } else if (auto* group = ItemAs<QGroupBox>(id)) {
         group->setTitle(value);
     } else if (auto* combo = ItemAs<QComboBox>(id)) {
-        // A drop-down list shows only its items: the text selects the item that has it.
-        const int index = combo->findText(value, Qt::MatchExactly);
-        if (index >= 0) combo->setCurrentIndex(index);
+        // A drop-down list shows only its items: the text selects the item that has it. An
+        // editable one takes any text.
+        if (combo->isEditable())
+            combo->setEditText(value);
+        else if (const int index = combo->findText(value, Qt::MatchExactly); index >= 0)
+            combo->setCurrentIndex(index);
     }
 }
 
@@ -349,10 +354,15 @@ int CQtDialog::InsertListItem(int id, int index, const std::string& text) {
     }
     if (auto* combo = ItemAs<QComboBox>(id)) {
         const int row = ClampedRow(index, combo->count());
-        // QComboBox selects the first item it gets; a drop-down list starts with none.
+        // QComboBox selects the first item it gets; a drop-down list starts with none, and
+        // an editable one keeps the text it has.
         const bool none = combo->currentIndex() < 0;
+        const QString typed = combo->currentText();
         combo->insertItem(row, FromCp932(text));
-        if (none) combo->setCurrentIndex(-1);
+        if (none) {
+            combo->setCurrentIndex(-1);
+            if (combo->isEditable()) combo->setEditText(typed);
+        }
         return row;
     }
     return -1;

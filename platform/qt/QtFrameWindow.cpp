@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int kPaneWidths[] = {0, 70, 50};  // the first pane stretches; the others may widen
+// The widest a fitted pane grows, in average characters: a longer text (a serial device's
+// long name) is cut in its middle rather than pushing the window wider.
+constexpr int kMaxPaneCharacters = 48;
 constexpr int kSizeMoveSettleMs = 300;
 constexpr int kIdleUpdateMs = 200;
 
@@ -47,6 +50,8 @@ CQtFrameWindow::CQtFrameWindow(CFrameWnd& frame, CWnd& view, CQtPaintScheduler& 
     for (int width : kPaneWidths) {
         auto* label = new QLabel(this);
         if (width == 0) {
+            // The prompts give way to the other panes: a long one is clipped.
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             statusBar()->addWidget(label, 1);
         } else {
             label->setFixedWidth(width);
@@ -54,6 +59,8 @@ CQtFrameWindow::CQtFrameWindow(CFrameWnd& frame, CWnd& view, CQtPaintScheduler& 
             statusBar()->addPermanentWidget(label);
         }
         m_panes.push_back(label);
+        m_paneTexts.emplace_back();
+        m_paneWholeTexts.emplace_back();
     }
     m_sizeMoveEnd.setSingleShot(true);
     m_sizeMoveEnd.setInterval(kSizeMoveSettleMs);
@@ -76,26 +83,49 @@ std::string CQtFrameWindow::GetWindowText() const { return Cp932FromUtf8(windowT
 
 void CQtFrameWindow::SetPaneText(int pane, const std::string& text) {
     if (pane < 0 || pane >= static_cast<int>(m_panes.size())) return;
-    m_panes[static_cast<size_t>(pane)]->setText(QString::fromStdString(Utf8FromCp932(text)));
+    m_paneTexts[static_cast<size_t>(pane)] = QString::fromStdString(Utf8FromCp932(text));
+    ShowPaneText(static_cast<size_t>(pane));
     m_panes[static_cast<size_t>(pane)]->repaint();
+}
+
+void CQtFrameWindow::ShowPaneText(size_t pane) {
+    QLabel* label = m_panes[pane];
+    const QString& text = m_paneTexts[pane];
+    label->setText(text);
+    label->setToolTip(QString());
+    // A text the pane was fitted to shows whole unmeasured: the log pane is reset when the
+    // display has gone, and the fonts may be gone with it.
+    if (pane == 0 || m_paneWholeTexts[pane].contains(text) || label->sizeHint().width() <= label->width()) return;
+    // The label's own margins stay; the text is cut to the room left.
+    const int margins = label->sizeHint().width() - label->fontMetrics().horizontalAdvance(text);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width() - margins));
+    label->setToolTip(text);
 }
 
 std::string CQtFrameWindow::GetPaneText(int pane) const {
     if (pane < 0 || pane >= static_cast<int>(m_panes.size())) return std::string();
-    return Cp932FromUtf8(m_panes[static_cast<size_t>(pane)]->text().toStdString());
+    // The prompts of the first pane are set there directly.
+    const QString& text = pane == 0 ? m_panes[0]->text() : m_paneTexts[static_cast<size_t>(pane)];
+    return Cp932FromUtf8(text.toStdString());
 }
 
 void CQtFrameWindow::FitPaneToTexts(int pane, const std::vector<std::string>& texts) {
     if (pane <= 0 || pane >= static_cast<int>(m_panes.size())) return;
     QLabel* label = m_panes[static_cast<size_t>(pane)];
-    const QString shown = label->text();
+    std::vector<std::pair<QString, int>> widths;
     int width = kPaneWidths[pane];
     for (const std::string& text : texts) {
         label->setText(QString::fromStdString(Utf8FromCp932(text)));
-        width = std::max(width, label->sizeHint().width());
+        widths.emplace_back(label->text(), label->sizeHint().width());
+        width = std::max(width, widths.back().second);
     }
-    label->setText(shown);
+    width = std::min(width, label->fontMetrics().averageCharWidth() * kMaxPaneCharacters);
     label->setFixedWidth(width);
+    QStringList& whole = m_paneWholeTexts[static_cast<size_t>(pane)];
+    whole.clear();
+    for (const auto& [text, needed] : widths)
+        if (needed <= width) whole.append(text);
+    ShowPaneText(static_cast<size_t>(pane));
 }
 
 QSize CQtFrameWindow::Decorations() const {

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 #include <QToolBar>
 #include <vector>
@@ -56,6 +57,8 @@ private:
     // The prompt (before "\n") or the tooltip (after it) of a command.
     QString CommandText(UINT id, bool tooltip) const;
     void ShowIdleText();
+    // Shows a fitted pane's text, cut in its middle (whole in its tooltip) when it is wider.
+    void ShowPaneText(size_t pane);
 
     struct CAcceleratorKey {
         QKeyCombination chord;
@@ -67,6 +70,10 @@ private:
     std::vector<CAcceleratorKey> m_accelerators;
     CQtViewWidget* m_view;
     std::vector<QLabel*> m_panes;
+    // The texts of the fitted panes as given; a label may show one cut short.
+    std::vector<QString> m_paneTexts;
+    // The texts each pane was last fitted to that it shows whole.
+    std::vector<QStringList> m_paneWholeTexts;
     QToolBar* m_toolBar = nullptr;
     QTimer m_idleUpdate;
     bool m_bDestroying = false;

@@ -45,6 +45,16 @@ void TerminalSession::TearDown() {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult TerminalSession::UseSerialSimulator(bool chosen, int replugAfterMs) {
+    if (!simulator.StartPty(dir.Path() + "/sim", SerialLink(), replugAfterMs))
+        return ::testing::AssertionFailure() << "the board simulator did not start on a pseudo-terminal";
+    if (chosen) {
+        m_simulator = true;
+        instanceSettings.push_back(RegValue::String("SERDEV", SerialLink()));
+    }
+    return ::testing::AssertionSuccess();
+}
+
 void TerminalSession::UseBoardLibrary() {
     environment["KESTREL2_BOARD_LIBRARY"] = Variable("KESTREL2_LIB_DIR") + "/libkestrel2-board-sim.so";
 }

@@ -18,7 +18,9 @@
 //   127.0.0.1 and the board's PORT, so the program never asks for an address; empty it for a
 //   first run, which asks), other keys with store.SetMachine("Device0", ...) or
 //   store.SetUser(...); UseSimulator() for the real board simulator in place of the loopback
-//   board; UseBoardLibrary() for the simulated board library; other environment variables of
+//   board, UseSerialSimulator() for it on a serial line (a pseudo-terminal under a link in the
+//   scratch folder, the instance's SERDEV); UseBoardLibrary() for the simulated board library;
+//   other environment variables of
 //   the program in `environment` (nullopt removes one), its command line in `arguments`.
 //   Launch() starts the program without waiting for anything, for dialogs that come before
 //   the main window. UseOwnDisplay() gives the test an X server of its own, which
@@ -76,6 +78,12 @@ protected:
 
     // Starts the board simulator and points the store at it in place of `board`.
     ::testing::AssertionResult UseSimulator();
+    // The board simulator serving its console on a pseudo-terminal under `SerialLink()`, which
+    // an unplugged device leaves for `replugAfterMs` (-1: for good). With `chosen` the instance's
+    // SERDEV names it, in place of the loopback board; without, it waits to be chosen.
+    ::testing::AssertionResult UseSerialSimulator(bool chosen, int replugAfterMs = -1);
+    // Where the serial simulator's device appears, as an adapter under /dev/serial/by-id.
+    std::string SerialLink() const { return dir.Path() + "/usb-Kestrel_Board-if00"; }
     // The simulated board library, board 0 attached, its state beside the simulator's.
     void UseBoardLibrary();
     // A virtual X server with a window manager for this test alone, in place of the one its
