@@ -113,6 +113,7 @@ void CMainFrame::OnCommand(UINT id) {
     case ID_KEEPALIVE: view->OnCmdKeepAlive(); break;
     case ID_LATTICE: view->OnCmdTConnect(); break;
     case ID_STOWAGE: view->OnCmdStowage(); break;
+    case ID_FIND: view->OnCmdFind(); break;
     default: break;
     }
 }
@@ -142,6 +143,7 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     case ID_KEEPALIVE:
     case ID_EDIT_COPY:
     case ID_EDIT_PASTE:
+    case ID_FIND:
     case ID_APP_ABOUT:
     case ID_APP_EXIT: return true;
     default: return false;  // no handler: the framework shows it disabled

@@ -12,6 +12,8 @@ const std::vector<CAccelerator>& Accelerators() {
         {'Z', true, false, false, ID_EDIT_UNDO},       {VK_BACK, false, false, true, ID_EDIT_UNDO},
         {'X', true, false, false, ID_EDIT_CUT},       {VK_DELETE, false, true, false, ID_EDIT_CUT},
         {VK_F6, false, false, false, ID_NEXT_PANE},    {VK_F6, false, true, false, ID_PREV_PANE},
+        // Chords that reach no board as a character: Ctrl+Shift+F would be 0x06 without it.
+        {'F', true, true, false, ID_FIND},
     };
     return table;
 }

@@ -25,6 +25,16 @@ constexpr UINT ID_LOG_FOLDER = 32812;
 constexpr UINT ID_LATTICE = 32814;
 constexpr UINT ID_KEEPALIVE = 32816;
 constexpr UINT ID_STOWAGE = 32817;
+constexpr UINT ID_FIND = 32830;
+constexpr UINT ID_ATTENTION = 32831;
+constexpr UINT ID_ATTENTION_NEXT = 32832;
+constexpr UINT ID_ATTENTION_MARK = 32833;
+constexpr UINT ID_PASTE_SETTINGS = 32834;
+// Keys only (Shift+Page Up, Page Down, Home, End): the view scrolls, nothing is sent.
+constexpr UINT ID_SCROLL_PAGE_UP = 32835;
+constexpr UINT ID_SCROLL_PAGE_DOWN = 32836;
+constexpr UINT ID_SCROLL_OLDEST = 32837;
+constexpr UINT ID_SCROLL_CURRENT = 32838;
 
 // Dialogs.
 constexpr UINT IDD_ABOUTBOX = 100;
@@ -36,6 +46,8 @@ constexpr UINT IDD_DOWNLOAD = 138;
 constexpr UINT IDD_TCONNECT = 139;
 constexpr UINT IDD_STOWAGE = 140;
 constexpr UINT IDD_KEEPALIVE = 141;
+constexpr UINT IDD_ATTENTION = 160;
+constexpr UINT IDD_PASTE = 161;
 
 // Controls; dialogs share numbers, as their templates do.
 constexpr int IDC_LINES = 1002;           // buffer
@@ -60,6 +72,14 @@ constexpr int IDC_STACK_SIZE = 1025;      // download
 constexpr int IDC_INTERVAL = 1025;        // keep-alive
 constexpr int IDC_RESET = 1026;           // download
 constexpr int IDC_STATUS = 1030;          // download
+// Attention lines: a pattern and its regular-expression box per row.
+constexpr int kAttentionRows = 8;
+constexpr int IDC_ATTENTION_PATTERN = 1100;  // .. 1107
+constexpr int IDC_ATTENTION_REGEX = 1110;    // .. 1117
+constexpr int IDC_ATTENTION_COLOUR = 1120;
+constexpr int IDC_PASTE_PACE = 1130;         // paste
+constexpr int IDC_PASTE_DELAY = 1131;        // paste
+constexpr int IDC_PASTE_CR = 1132;           // paste
 
 // Strings.
 constexpr unsigned IDS_STATUS_DISCONNECTED = 101;
@@ -102,3 +122,23 @@ constexpr unsigned IDS_SERIAL_OWNER_ONLY = 164;
 constexpr unsigned IDS_SERIAL_NOT_SERIAL = 165;
 constexpr unsigned IDS_SERIAL_SETTINGS_REFUSED = 166;
 constexpr unsigned IDS_SERIAL_OPEN_ERROR = 167;
+constexpr unsigned IDS_FIND_LABEL = 200;
+constexpr unsigned IDS_FIND_REGEX = 201;
+constexpr unsigned IDS_FIND_MATCH_CASE = 202;
+constexpr unsigned IDS_FIND_PREVIOUS = 203;
+constexpr unsigned IDS_FIND_NEXT = 204;
+constexpr unsigned IDS_FIND_CLOSE = 205;
+constexpr unsigned IDS_FIND_COUNT = 206;
+constexpr unsigned IDS_FIND_COUNTING = 207;
+constexpr unsigned IDS_FIND_NONE = 208;
+constexpr unsigned IDS_FIND_REGEX_ERROR = 209;
+constexpr unsigned IDS_PASTE_ASK_PACE = 210;
+constexpr unsigned IDS_PASTE_PROGRESS = 211;
+constexpr unsigned IDS_PASTE_STOPPED = 212;
+constexpr unsigned IDS_PASTE_DONE = 213;
+constexpr unsigned IDS_PASTE_UNMAPPABLE_ASK = 214;
+constexpr unsigned IDS_ATTENTION_PANE = 215;
+constexpr unsigned IDS_ATTENTION_BAD_PATTERN = 216;
+constexpr unsigned IDS_PASTE_PACE_NEVER = 217;
+constexpr unsigned IDS_PASTE_PACE_ASK = 218;
+constexpr unsigned IDS_PASTE_PACE_ALWAYS = 219;

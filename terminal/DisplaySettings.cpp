@@ -122,6 +122,7 @@ void CKestrelView::ChangeBufferSettings() {
 
     if (dlg.m_nLines != m_buffer.MaxLines() || dlg.m_nCols != m_settings.m_nColumns) {
         m_buffer.SetMaxLines(dlg.m_nLines);
+        if (m_buffer.LineCount() == 0) m_find.OnClear();
         m_settings.m_nColumns = dlg.m_nCols;
         SetScrollGeometry();
         SendSizeEvent();

@@ -12,8 +12,10 @@ CKestrelView::CKestrelView(CKestrelApp& app)
       m_app(app),
       m_platform(app.Platform()),
       m_timers(app.Platform().EventLoop()),
-      m_resources(app.Resources()) {
+      m_resources(app.Resources()),
+      m_find(m_buffer, app.Platform().EventLoop(), app.Resources()) {
     m_buffer.SetLineSink(this);
+    m_find.SetStatusListener([this] { UpdateFindStatus(); });
 }
 
 CKestrelView::~CKestrelView() = default;

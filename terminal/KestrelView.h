@@ -11,10 +11,12 @@
 #include "app/SettingsRecord.h"
 #include "net/Connection.h"
 #include "platform/DC.h"
+#include "platform/FindBarPort.h"
 #include "platform/Font.h"
 #include "platform/Platform.h"
 #include "platform/TimerSet.h"
 #include "terminal/EzScrollView.h"
+#include "terminal/FindBar.h"
 #include "terminal/ScreenBuffer.h"
 
 class CDownloadDlg;
@@ -25,7 +27,7 @@ class CResources;
 // Sent to the view with a connection status code (ConnectStatus).
 constexpr UINT WM_CONNECT_STATUS = WM_APP + 100;
 
-class CKestrelView : public CEzScrollView, private ILineSink, private IConnectionEvents {
+class CKestrelView : public CEzScrollView, private ILineSink, private IConnectionEvents, private IFindBarEvents {
 public:
     // Copies the application's settings in; OnDestroy copies them back.
     explicit CKestrelView(CKestrelApp& app);
@@ -91,6 +93,10 @@ public:
     void CopySelection();
     void PasteText();
 
+    // Find in the buffer: the bar (menu, Ctrl+Shift+F) and what it found.
+    void OnCmdFind();
+    const CFindBar& Find() const { return m_find; }
+
     // Connection.
     int ConnectTarget();
     void CloseSocket();
@@ -127,6 +133,17 @@ private:
     void OnConnectionClosed(int error) override;
     // The caret moves with the scrolled contents.
     void OnScrolled() override;
+    // The find bar's events.
+    void OnFindChanged(const std::string& text, bool regex, bool matchCase) override;
+    void OnFindStep(bool backward) override;
+    void OnFindClosed() override;
+    // Scrolls a found match into view, repaints the highlights and shows the bar's text.
+    void ShowFindResult(const std::optional<CFindMatch>& match);
+    void UpdateFindStatus();
+    // The first byte of the top row in view, where a search starts.
+    CPoint TopOfView() const;
+    // Scrolls so that the line is in the middle of the view.
+    void CentreLine(int line);
 
     // The scroll and repaint rules of OutputText.
     void RepaintAfterOutput(const CDamage& damage);
@@ -137,6 +154,9 @@ private:
     // lastCol, and one cell for the line break after them when `lineBreak` is set.
     void DrawLineCells(CDC& dc, int index, long long firstCol, long long lastCol, size_t from = 0,
                        size_t to = std::string::npos, bool lineBreak = false);
+    // Draws the matches of the find on the lines first to last on their highlight, the
+    // current one in its own colour.
+    void PaintFindMatches(CDC& dc, int first, int last, long long firstCol, long long lastCol);
     // Draws the selected cells of the lines first to last inverted.
     void PaintSelection(CDC& dc, int first, int last, long long firstCol, long long lastCol);
     // Repaints the cells between two ends of the selection.
@@ -195,4 +215,5 @@ private:
     // window's own geometry while it is maximized or full screen.
     CPoint m_ptRestored{};
     CSize m_sizeRestored{};
+    CFindBar m_find;
 };

@@ -23,7 +23,9 @@ void CKestrelView::OutputText(const char* text, int length) {
     // A chunk without a byte to interpret repaints nothing. (A negative length still
     // repaints the cursor's cell, as every other call does.)
     if (length >= 0 && CScreenBuffer::HoldsNoData(text, length)) return;
-    RepaintAfterOutput(m_buffer.Write(text, length));
+    const CDamage damage = m_buffer.Write(text, length);
+    m_find.OnWrite(damage);
+    RepaintAfterOutput(damage);
 }
 
 void CKestrelView::InvalidateDocRect(long long left, long long top, long long right, long long bottom) {
@@ -95,6 +97,7 @@ void CKestrelView::RepaintAfterOutput(const CDamage& damage) {
 
 void CKestrelView::ClearBuffer() {
     m_buffer.Clear();
+    m_find.OnClear();
     const int old = m_ptPos.y;
     m_ptPos.y = 0;
     if (old != 0) {

@@ -54,8 +54,21 @@ void CKestrelView::OnPaint(CDC& dc) {
     const long long lastCol = (static_cast<long long>(m_ptPos.x) + client.Width()) / w;
     const IFont* previous = dc.SelectFont(m_font.get());
     for (int i = first; i <= last; ++i) DrawLineCells(dc, i, firstCol, lastCol);
+    if (m_find.Active()) PaintFindMatches(dc, first, last, firstCol, lastCol);
     if (m_ptSelAnchor != m_ptSelEnd) PaintSelection(dc, first, last, firstCol, lastCol);
     dc.SelectFont(previous);
+}
+
+void CKestrelView::PaintFindMatches(CDC& dc, int first, int last, long long firstCol, long long lastCol) {
+    // Black on yellow, the current match black on orange: readable on any background.
+    constexpr COLORREF kMatchBack = RGB(255, 235, 0);
+    constexpr COLORREF kCurrentBack = RGB(255, 140, 0);
+    dc.SetTextColor(RGB(0, 0, 0));
+    const std::optional<CFindMatch>& current = m_find.Current();
+    for (const CFindMatch& match : m_find.MatchesIn(first, last)) {
+        dc.SetBkColor(current && *current == match ? kCurrentBack : kMatchBack);
+        DrawLineCells(dc, match.line, firstCol, lastCol, match.bytes.begin, match.bytes.end);
+    }
 }
 
 void CKestrelView::PaintSelection(CDC& dc, int first, int last, long long firstCol, long long lastCol) {

@@ -41,8 +41,9 @@ bool PointerButtonHeld() {
 }  // namespace
 
 CQtFrameWindow::CQtFrameWindow(CFrameWnd& frame, CWnd& view, CQtPaintScheduler& paints)
-    : m_frame(frame), m_viewWnd(view), m_view(new CQtViewWidget(view, paints, this)) {
+    : m_frame(frame), m_viewWnd(view), m_view(new CQtViewWidget(view, paints, this)), m_findBar(new CQtFindBar(this)) {
     setCentralWidget(m_view);
+    addToolBar(Qt::BottomToolBarArea, m_findBar);
     m_view->installEventFilter(this);
     for (int width : kPaneWidths) {
         auto* label = new QLabel(this);
@@ -235,6 +236,13 @@ void CQtFrameWindow::ShowWindow() {
     show();
     m_view->setFocus(Qt::ActiveWindowFocusReason);  // typing goes to the terminal
     ShowIdleText();
+}
+
+void CQtFrameWindow::ShowFindBar(IFindBarEvents& events, const CFindBarTexts& texts) { m_findBar->Show(events, texts); }
+
+void CQtFrameWindow::HideFindBar() {
+    m_findBar->Dismiss();
+    m_view->setFocus(Qt::OtherFocusReason);
 }
 
 void CQtFrameWindow::DestroyWindow() {

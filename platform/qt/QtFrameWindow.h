@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/FrameWnd.h"
+#include "platform/qt/QtFindBar.h"
 #include "platform/qt/QtViewWidget.h"
 
 class CQtFrameWindow : public QMainWindow, public IFramePort {
@@ -35,6 +36,9 @@ public:
     void SetToolBar(const std::vector<UINT>& buttons, const CToolBarImage& image) override;
     void SetAccelerators(const std::vector<CAccelerator>& accelerators) override;
     void ShowWindow() override;
+    void ShowFindBar(IFindBarEvents& events, const CFindBarTexts& texts) override;
+    void HideFindBar() override;
+    void SetFindStatus(const std::string& text) override { m_findBar->SetStatus(text); }
     void DestroyWindow() override;
     bool IsDestroyed() const { return m_bDestroying; }
 
@@ -68,6 +72,7 @@ private:
     CQtViewWidget* m_view;
     std::vector<QLabel*> m_panes;
     QToolBar* m_toolBar = nullptr;
+    CQtFindBar* m_findBar;
     QTimer m_idleUpdate;
     bool m_bDestroying = false;
     bool m_bPlacing = false;
