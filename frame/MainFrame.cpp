@@ -196,6 +196,8 @@ void CMainFrame::PostCommand(UINT id) {
 
 void CMainFrame::OnClose() {
     OnCommand(ID_LOG_STOP);
+    // The window's size is stored without the bar's room.
+    if (IFramePort* port = GetPort()) port->HideFindBar();
     CFrameWnd::OnClose();
 }
 

@@ -32,6 +32,7 @@ void CFindBar::OnClear() {
     if (!Active()) return;
     m_search.OnClear();
     StartCount();
+    if (m_statusListener) m_statusListener();  // nothing left to count: no slice will say so
 }
 
 void CFindBar::StartCount() {

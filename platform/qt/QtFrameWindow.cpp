@@ -241,7 +241,11 @@ void CQtFrameWindow::ShowWindow() {
 void CQtFrameWindow::ShowFindBar(IFindBarEvents& events, const CFindBarTexts& texts) { m_findBar->Show(events, texts); }
 
 void CQtFrameWindow::HideFindBar() {
+    if (m_findBar->isHidden()) return;
     m_findBar->Dismiss();
+    // The view takes the bar's room back at once, so that the client size read next (the
+    // one stored at exit, for instance) is the whole one.
+    if (layout()) layout()->activate();
     m_view->setFocus(Qt::OtherFocusReason);
 }
 
