@@ -13,7 +13,9 @@ CKestrelView::CKestrelView(CKestrelApp& app)
       m_platform(app.Platform()),
       m_timers(app.Platform().EventLoop()),
       m_resources(app.Resources()),
-      m_find(m_buffer, app.Platform().EventLoop(), app.Resources()) {
+      m_find(m_buffer, app.Platform().EventLoop(), app.Resources()),
+      m_paste(app.Platform().EventLoop(), [this](const std::string& bytes) { SendString(bytes.data(), static_cast<int>(bytes.size())); },
+              [this] { OnPasteProgress(); }) {
     m_buffer.SetLineSink(this);
     m_find.SetStatusListener([this] { UpdateFindStatus(); });
 }

@@ -17,6 +17,7 @@
 #include "platform/TimerSet.h"
 #include "terminal/EzScrollView.h"
 #include "terminal/FindBar.h"
+#include "terminal/PastePacer.h"
 #include "terminal/ScreenBuffer.h"
 
 class CDownloadDlg;
@@ -92,6 +93,10 @@ public:
     std::string SelectionText() const;
     void CopySelection();
     void PasteText();
+    // The middle button pastes the primary selection.
+    void OnMButtonDown(UINT flags, CPoint pt) override;
+    // A paste going out a line at a time (Escape stops it).
+    bool IsPasting() const { return m_paste.Active(); }
 
     // Find in the buffer: the bar (menu, Ctrl+Shift+F) and what it found.
     void OnCmdFind();
@@ -133,6 +138,11 @@ private:
     void OnConnectionClosed(int error) override;
     // The caret moves with the scrolled contents.
     void OnScrolled() override;
+    // Pastes the clipboard's or the primary selection's text.
+    void Paste(EClipboard which);
+    // Pane 0 shows the paced paste's progress, or how it ended; then what was typed
+    // meanwhile is typed.
+    void OnPasteProgress();
     // The find bar's events.
     void OnFindChanged(const std::string& text, bool regex, bool matchCase) override;
     void OnFindStep(bool backward) override;
@@ -216,4 +226,5 @@ private:
     CPoint m_ptRestored{};
     CSize m_sizeRestored{};
     CFindBar m_find;
+    CPastePacer m_paste;
 };

@@ -90,16 +90,3 @@ void CKestrelView::CopySelection() {
     if (text.empty()) return;
     m_platform.Clipboard().SetText(text);
 }
-
-void CKestrelView::PasteText() {
-    std::string text;
-    int unmappable = 0;
-    if (!m_platform.Clipboard().GetText(text, &unmappable)) return;
-    // The clipboard's text up to its first NUL.
-    text.resize(std::min(text.size(), text.find('\0')));
-    if (text.empty()) return;
-    SendString(text.data(), static_cast<int>(text.size()));
-    m_strInputLine += text;
-    // Characters code page 932 cannot hold went out as "?": say how many.
-    if (unmappable > 0) MessageBox(FormatString(IDS_PASTE_UNMAPPABLE, unmappable), MB_ICONWARNING | MB_OK);
-}
