@@ -45,16 +45,15 @@ void CPastePacer::Start(std::vector<std::string> lines, int delayMs) {
 
 void CPastePacer::SendNext() {
     m_timers.Cancel(m_nWaitTimer);
-    m_nEchoesDue = 0;
+    m_echo.clear();
+    m_received.clear();
     if (!Active()) return;
     const std::string& line = m_lines[static_cast<size_t>(m_nSent)];
-    // The last character before the line end, or the line end of an empty line; as often as
-    // it occurs in what is echoed of the line.
+    // The line without its end (the board echoes its own), or the line end of an empty line.
     size_t end = line.size();
     while (end > 0 && IsLineEnd(line[end - 1])) --end;
     const std::string_view shown = end > 0 ? std::string_view(line).substr(0, end) : std::string_view(line).substr(0, 1);
-    m_chEcho = shown.back();
-    m_nEchoesDue = static_cast<int>(std::count(shown.begin(), shown.end(), m_chEcho));
+    m_echo = shown.substr(shown.size() - std::min(shown.size(), kEchoCompared));
     ++m_nSent;
     m_send(line);
     if (!Active()) {
@@ -62,7 +61,7 @@ void CPastePacer::SendNext() {
         return;
     }
     if (m_nDelayMs > 0) {
-        m_nEchoesDue = 0;
+        m_echo.clear();
         m_nWaitTimer = m_timers.Once(m_nDelayMs, [this] { SendNext(); });
     } else {
         m_nWaitTimer = m_timers.Once(kEchoTimeoutMs, [this] { SendNext(); });
@@ -71,21 +70,25 @@ void CPastePacer::SendNext() {
 }
 
 void CPastePacer::OnReceived(const char* data, int length) {
-    if (!Active() || m_nEchoesDue == 0) return;
-    for (int i = 0; i < length && m_nEchoesDue > 0; ++i)
-        if (data[i] == m_chEcho) --m_nEchoesDue;
-    if (m_nEchoesDue == 0) SendNext();
+    if (!Active() || m_echo.empty()) return;
+    for (int i = 0; i < length; ++i) {
+        m_received += data[i];
+        if (m_received.size() > m_echo.size()) m_received.erase(0, 1);
+        if (data[i] == m_echo.back() && m_received == m_echo) {
+            SendNext();
+            return;
+        }
+    }
 }
 
 void CPastePacer::Stop() {
     if (!Active()) return;
     m_bStopped = true;
-    m_lines.resize(static_cast<size_t>(m_nSent));
     Finish();
 }
 
 void CPastePacer::Finish() {
     m_timers.Cancel(m_nWaitTimer);
-    m_nEchoesDue = 0;
+    m_echo.clear();
     if (m_changed) m_changed();
 }
