@@ -110,7 +110,6 @@ constexpr unsigned IDS_SOCKET_CREATE_ERROR = 142;
 constexpr unsigned IDS_CONNECT_ERROR_QUIT = 143;
 constexpr unsigned IDS_CONNECT_ERROR = 144;
 constexpr unsigned IDS_ADDRESS_CAPTION = 145;
-constexpr unsigned IDS_PASTE_UNMAPPABLE = 146;
 constexpr unsigned IDS_NO_SLOT_FOLDER = 150;
 constexpr unsigned IDS_LOG_OPEN_ERROR = 151;
 constexpr unsigned IDS_PATH_TOO_LONG = 152;

@@ -453,7 +453,7 @@ protected:
 
 std::string PrunedMenu(const char* file, const char* edit, const char* log) {
     return std::string(file) + "{" + log + "{32777,32778,-,32779,-,32812},-,57665}," + edit +
-           "{57634,57637,-,32783,32806},";
+           "{57634,57637,-,32783,32806,-,32830,32832,32833},";
 }
 
 TEST_F(FrameTest, MenuIsPrunedTheSameWayInBothLanguages) {
@@ -462,7 +462,7 @@ TEST_F(FrameTest, MenuIsPrunedTheSameWayInBothLanguages) {
     Create();
     EXPECT_EQ(Window().Menu().Describe(),
               PrunedMenu("ファイル(&F)", "編集(&E)", "ログ(&L)") +
-                  "機能(&N){32810,32814,32816,32817},設定(&S){32808,32789,32790,32791},ヘルプ(&H){57664}");
+                  "機能(&N){32810,32814,32816,32817},設定(&S){32808,32789,32790,32791,32831,32834},ヘルプ(&H){57664}");
     EXPECT_EQ(Window().ToolBarButtons(),
               (std::vector<UINT>{32777, 32778, 32779, 0, 32783, 32806, 0, 32808, 32789, 32790, 32791}));
     EXPECT_EQ(Window().GetPaneText(1), "Disconnected");
@@ -486,7 +486,7 @@ TEST_F(FrameTest, EnglishLibraryGivesTheSameLayout) {
     ASSERT_EQ(frame->OnCreate(), 0);
     resourceDir.reset();
     EXPECT_EQ(Window().Menu().Describe(), PrunedMenu("&File", "&Edit", "&Log") +
-                                              "F&unctions{32810,32816},&Settings{32808,32789,32790,32791},&Help{57664}");
+                                              "F&unctions{32810,32816},&Settings{32808,32789,32790,32791,32831,32834},&Help{57664}");
     EXPECT_EQ(f.resources.LoadString(112), "The line was disconnected! Reconnect?");
     // The frame and the view belong to this test's application object.
     view.reset();

@@ -143,14 +143,15 @@ TEST(Accelerators, CopyTakesItsKeysOnlyWhileTextIsSelected) {
 
 class Paste : public ConnectedFixture {};
 
-TEST_F(Paste, SendsTheClipboardInOnePieceAndCountsUnmappableCharacters) {
+TEST_F(Paste, SendsTheClipboardInOnePieceOnceUnmappableCharactersAreAccepted) {
     Connect();
+    t.view->Settings().m_nPastePace = kPastePaceAtOnce;
     t.platform.ClipboardText().SetSystemText("日本\r\n😀x");
     t.view->PasteText();
     EXPECT_EQ(server.Read(9), "\x93\xfa\x96{\r\n?x");
     const auto boxes = t.platform.Boxes().TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Shift_JISで表せない文字 1 個を \"?\" として送信しました");
+    EXPECT_EQ(boxes[0].text, "次の文字は Shift_JIS で表せません:\nU+1F600\n\"?\" として送りますか？");
     EXPECT_EQ(t.view->InputLine(), "\x93\xfa\x96{\r\n?x");
 }
 
