@@ -114,6 +114,9 @@ void CMainFrame::OnCommand(UINT id) {
     case ID_LATTICE: view->OnCmdTConnect(); break;
     case ID_STOWAGE: view->OnCmdStowage(); break;
     case ID_FIND: view->OnCmdFind(); break;
+    case ID_ATTENTION: view->OnCmdAttention(); break;
+    case ID_ATTENTION_NEXT: view->OnCmdAttentionNext(); break;
+    case ID_ATTENTION_MARK: view->OnCmdAttentionMark(); break;
     default: break;
     }
 }
@@ -131,6 +134,8 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     case ID_DOWNLOAD: ui.Enable(m_bEnableDownload == 1); return true;
     case ID_LATTICE: ui.Enable(m_bEnableLattice == 1); return true;
     case ID_STOWAGE: ui.Enable(m_bEnableStowage == 1); return true;
+    case ID_ATTENTION_NEXT:
+    case ID_ATTENTION_MARK: ui.Enable(m_pActiveView && !m_pActiveView->Attention().Empty()); return true;
     case ID_LOG_CLEAR:
     case ID_CONNECT:
     case ID_DISCONNECT:
@@ -144,6 +149,7 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     case ID_EDIT_COPY:
     case ID_EDIT_PASTE:
     case ID_FIND:
+    case ID_ATTENTION:
     case ID_APP_ABOUT:
     case ID_APP_EXIT: return true;
     default: return false;  // no handler: the framework shows it disabled

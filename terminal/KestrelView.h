@@ -15,6 +15,7 @@
 #include "platform/Font.h"
 #include "platform/Platform.h"
 #include "platform/TimerSet.h"
+#include "terminal/AttentionPatterns.h"
 #include "terminal/EzScrollView.h"
 #include "terminal/FindBar.h"
 #include "terminal/PastePacer.h"
@@ -98,6 +99,12 @@ public:
     // A paste going out a line at a time (Escape stops it).
     bool IsPasting() const { return m_paste.Active(); }
 
+    // Lines that call for attention: their dialog, the jump to the next and the mark.
+    void OnCmdAttention();
+    void OnCmdAttentionNext();
+    void OnCmdAttentionMark();
+    const CAttentionPatterns& Attention() const { return m_attention; }
+
     // Find in the buffer: the bar (menu, Ctrl+Shift+F) and what it found.
     void OnCmdFind();
     const CFindBar& Find() const { return m_find; }
@@ -138,6 +145,10 @@ private:
     void OnConnectionClosed(int error) override;
     // The caret moves with the scrolled contents.
     void OnScrolled() override;
+    // The attention patterns from the settings; the count starts again.
+    void ApplyAttentionPatterns();
+    // The status pane of the attention count (empty while there are no patterns).
+    void ShowAttentionCount();
     // Pastes the clipboard's or the primary selection's text.
     void Paste(EClipboard which);
     // Pane 0 shows the paced paste's progress, or how it ended; then what was typed
@@ -164,6 +175,8 @@ private:
     // lastCol, and one cell for the line break after them when `lineBreak` is set.
     void DrawLineCells(CDC& dc, int index, long long firstCol, long long lastCol, size_t from = 0,
                        size_t to = std::string::npos, bool lineBreak = false);
+    // Draws the lines first to last that call for attention again in their colour.
+    void PaintAttentionLines(CDC& dc, int first, int last, long long firstCol, long long lastCol);
     // Draws the matches of the find on the lines first to last on their highlight, the
     // current one in its own colour.
     void PaintFindMatches(CDC& dc, int first, int last, long long firstCol, long long lastCol);
@@ -227,4 +240,6 @@ private:
     CSize m_sizeRestored{};
     CFindBar m_find;
     CPastePacer m_paste;
+    CAttentionPatterns m_attention;
+    int m_nAttentionLine = -1;  // the line the jump found last
 };

@@ -17,6 +17,10 @@ int ClampToInt(long long v) {
 
 void CKestrelView::OnLineCompleted(const std::string& line) {
     if (m_pFrame && m_pFrame->m_bLogging == 1) m_pFrame->WriteLogLine(line);
+    if (m_attention.Empty()) return;
+    const int before = m_attention.CountSinceMark();
+    m_attention.OnLineCompleted(line);
+    if (m_attention.CountSinceMark() != before) ShowAttentionCount();
 }
 
 void CKestrelView::OutputText(const char* text, int length) {

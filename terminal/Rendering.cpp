@@ -54,6 +54,7 @@ void CKestrelView::OnPaint(CDC& dc) {
     const long long lastCol = (static_cast<long long>(m_ptPos.x) + client.Width()) / w;
     const IFont* previous = dc.SelectFont(m_font.get());
     for (int i = first; i <= last; ++i) DrawLineCells(dc, i, firstCol, lastCol);
+    if (!m_attention.Empty()) PaintAttentionLines(dc, first, last, firstCol, lastCol);
     if (m_find.Active()) PaintFindMatches(dc, first, last, firstCol, lastCol);
     if (m_ptSelAnchor != m_ptSelEnd) PaintSelection(dc, first, last, firstCol, lastCol);
     dc.SelectFont(previous);

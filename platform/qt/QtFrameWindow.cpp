@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr int kPaneWidths[] = {0, 70, 50};  // the first pane stretches; the others may widen
+// The first pane stretches; the others may widen. The fourth (the attention count) shows
+// only while it has a text.
+constexpr int kPaneWidths[] = {0, 70, 50, 100};
 constexpr int kSizeMoveSettleMs = 300;
 constexpr int kIdleUpdateMs = 200;
 
@@ -53,6 +55,7 @@ CQtFrameWindow::CQtFrameWindow(CFrameWnd& frame, CWnd& view, CQtPaintScheduler& 
             label->setFixedWidth(width);
             label->setFrameShape(QFrame::StyledPanel);
             statusBar()->addPermanentWidget(label);
+            label->hide();
         }
         m_panes.push_back(label);
     }
@@ -77,8 +80,10 @@ std::string CQtFrameWindow::GetWindowText() const { return Cp932FromUtf8(windowT
 
 void CQtFrameWindow::SetPaneText(int pane, const std::string& text) {
     if (pane < 0 || pane >= static_cast<int>(m_panes.size())) return;
-    m_panes[static_cast<size_t>(pane)]->setText(QString::fromStdString(Utf8FromCp932(text)));
-    m_panes[static_cast<size_t>(pane)]->repaint();
+    QLabel* label = m_panes[static_cast<size_t>(pane)];
+    label->setText(QString::fromStdString(Utf8FromCp932(text)));
+    if (pane > 0) label->setVisible(!text.empty());
+    label->repaint();
 }
 
 std::string CQtFrameWindow::GetPaneText(int pane) const {
