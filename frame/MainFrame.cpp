@@ -117,6 +117,10 @@ void CMainFrame::OnCommand(UINT id) {
     case ID_ATTENTION: view->OnCmdAttention(); break;
     case ID_ATTENTION_NEXT: view->OnCmdAttentionNext(); break;
     case ID_ATTENTION_MARK: view->OnCmdAttentionMark(); break;
+    case ID_SCROLL_PAGE_UP: view->ScrollPage(true); break;
+    case ID_SCROLL_PAGE_DOWN: view->ScrollPage(false); break;
+    case ID_SCROLL_OLDEST: view->ScrollToOldest(); break;
+    case ID_SCROLL_CURRENT: view->ScrollToCurrent(); break;
     default: break;
     }
 }
@@ -150,6 +154,10 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     case ID_EDIT_PASTE:
     case ID_FIND:
     case ID_ATTENTION:
+    case ID_SCROLL_PAGE_UP:
+    case ID_SCROLL_PAGE_DOWN:
+    case ID_SCROLL_OLDEST:
+    case ID_SCROLL_CURRENT:
     case ID_APP_ABOUT:
     case ID_APP_EXIT: return true;
     default: return false;  // no handler: the framework shows it disabled

@@ -74,6 +74,13 @@ void CKestrelView::BringCurrentLineIntoView() {
     ScrollToY(cur >= rows ? static_cast<int>(std::min<long long>(static_cast<long long>(cur - rows + 1) * h, INT_MAX)) : 0);
 }
 
+void CKestrelView::ScrollPage(bool up) {
+    const long long h = std::max(m_tm.tmHeight, 1);
+    const long long page = std::max<long long>(GetClientRect().Height() / h, 1) * h;
+    const long long y = std::clamp<long long>(m_ptPos.y + (up ? -page : page), 0, GetMaxPosition().cy);
+    ScrollToY(static_cast<int>(y));
+}
+
 void CKestrelView::RecreateCaret() {
     DestroyCaret();
     CreateSolidCaret(1, m_tm.tmHeight);

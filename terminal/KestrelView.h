@@ -119,6 +119,11 @@ public:
     void ChangeBackColor();
     void ChangeBufferSettings();
     void RefreshScreen();
+    // Shift+Page Up / Page Down, Shift+Home / End: the view scrolls by a page, to the
+    // oldest line or to the current one; nothing is sent.
+    void ScrollPage(bool up);
+    void ScrollToOldest() { ScrollToY(0); }
+    void ScrollToCurrent() { BringCurrentLineIntoView(); }
 
     // Keep-alive, address, board tools.
     void OnCmdKeepAlive();

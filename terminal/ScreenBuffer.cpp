@@ -329,7 +329,7 @@ std::string CScreenBuffer::Text(CPoint a, CPoint b) const {
     const auto sx = static_cast<size_t>(start.x);
     const auto ex = static_cast<size_t>(end.x);
     if (start.y == end.y) return part(start.y, sx, ex > sx ? ex - sx : 0);
-    std::string text = part(start.y, sx, std::string::npos) + "\r\n";
-    for (int i = start.y + 1; i < end.y; ++i) text += Line(i) + "\r\n";
+    std::string text = part(start.y, sx, std::string::npos) + "\n";
+    for (int i = start.y + 1; i < end.y; ++i) text += Line(i) + "\n";
     return text + part(end.y, 0, ex);
 }

@@ -75,6 +75,9 @@ void CKestrelView::OnLButtonUp(UINT /*flags*/, CPoint pt) {
     ReleaseCapture();
     m_bSelecting = 0;
     m_ptSelEnd = MouseToCell(pt);
+    // As in every X program, what is selected is the primary selection, which the middle
+    // button pastes here or elsewhere.
+    if (HasSelection()) m_platform.Clipboard().SetText(SelectionText(), EClipboard::PrimarySelection);
 }
 
 void CKestrelView::SetSelection(CPoint anchor, CPoint end) {

@@ -77,7 +77,7 @@ TEST(Rendering, SelectionWhoseLinesAreGoneIsLimitedToTheBuffer) {
     TerminalFixture t;
     t.Out("ab\r\ncd\r\nef");
     t.view->SetSelection(CPoint{0, 1}, CPoint{2, 2});
-    EXPECT_EQ(t.view->SelectionText(), "cd\r\nef");
+    EXPECT_EQ(t.view->SelectionText(), "cd\nef");
     t.view->ClearBuffer();
     t.Out("x");
     EXPECT_TRUE(Highlighted(Paint(t)).empty());  // the selection's lines no longer exist

@@ -2,6 +2,9 @@
 #include "ConnectedFixture.h"
 #include "net/SockClient.h"
 #include "res/ResourceIds.h"
+#include "res/ToolBar.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -33,7 +36,7 @@ TEST(MouseToCell, BelowTheCurrentLineAndWithTheViewScrolled) {
     EXPECT_EQ(t.view->MouseToCell(At(4, 0)), (CPoint{0, 0}));  // nothing is read while empty
 }
 
-TEST(Selection, DragRepaintsOnlyTheChangedStripsAndCopiesCrLfText) {
+TEST(Selection, DragRepaintsOnlyTheChangedStripsAndCopiesLfText) {
     TerminalFixture t;
     t.Out("line0\r\nline1\r\nline2\r\nthird line\r\nfourth\r\nfifth");
     t.view->OnLButtonDown(0, At(5, 3));
@@ -46,7 +49,7 @@ TEST(Selection, DragRepaintsOnlyTheChangedStripsAndCopiesCrLfText) {
     t.view->OnLButtonUp(0, At(2, 5));
     EXPECT_FALSE(t.Window().HasCapture());
     t.view->CopySelection();
-    EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string(" line\r\nfourth\r\nfi"));
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string(" line\nfourth\nfi"));
 }
 
 TEST(Selection, TabLinesSelectTheCellsOnScreen) {
@@ -69,7 +72,7 @@ TEST(Selection, CopiedStrayLeadByteConvertsAloneAndKeepsTheNextByte) {
         CPoint end;
         const char* copied;
     };
-    for (Case c : {Case{"X\x82\r\nY", CPoint{1, 1}, "X\uFFFD\r\nY"}, Case{"A\x82 BCD", CPoint{6, 0}, "A\uFFFD BCD"}}) {
+    for (Case c : {Case{"X\x82\r\nY", CPoint{1, 1}, "X\uFFFD\nY"}, Case{"A\x82 BCD", CPoint{6, 0}, "A\uFFFD BCD"}}) {
         TerminalFixture t;
         t.Out(c.output);
         t.view->OnLButtonDown(0, At(0, 0));
@@ -139,6 +142,42 @@ TEST(Accelerators, CopyTakesItsKeysOnlyWhileTextIsSelected) {
     // New, Open, Save, Print, Undo, Cut, next and previous pane.
     for (UINT id : {57600u, 57601u, 57603u, 57607u, 57643u, 57635u, 57680u, 57681u})
         EXPECT_FALSE(t.frame.TranslateAccelerator(id)) << id;
+}
+
+TEST(Selection, ReleasingASelectionMakesItThePrimarySelection) {
+    TerminalFixture t;
+    t.Out("abc def\r\nghi");
+    t.view->OnLButtonDown(0, At(1, 0));
+    t.view->OnLButtonUp(0, At(1, 0));  // a click selects nothing: the primary selection stays
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(EClipboard::PrimarySelection), std::nullopt);
+    t.view->OnLButtonDown(0, At(4, 0));
+    t.view->OnMouseMove(0, At(2, 1));
+    t.view->OnLButtonUp(0, At(2, 1));
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(EClipboard::PrimarySelection), std::string("def\ngh"));
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::nullopt);  // the clipboard only on Copy
+}
+
+// Shift+Page Up, Page Down, Home and End scroll the view; the keys are the frame's, so they
+// never reach the board. 100 lines, 30 rows in view.
+TEST(ScrollKeys, PageAndEndsOfTheBuffer) {
+    TerminalFixture t;
+    for (int i = 0; i < 100; ++i) t.Out("line\r\n");
+    struct Step {
+        UINT key;
+        UINT command;
+        int top;  // the top row afterwards
+    };
+    const Step steps[] = {{VK_PRIOR, ID_SCROLL_PAGE_UP, 41}, {VK_PRIOR, ID_SCROLL_PAGE_UP, 11}, {VK_PRIOR, ID_SCROLL_PAGE_UP, 0},
+                          {VK_NEXT, ID_SCROLL_PAGE_DOWN, 30}, {VK_END, ID_SCROLL_CURRENT, 71}, {VK_HOME, ID_SCROLL_OLDEST, 0}};
+    const auto& keys = Accelerators();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.command);
+        EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const CAccelerator& a) {
+            return a.key == s.key && !a.ctrl && a.shift && !a.alt && a.command == s.command;
+        }));
+        EXPECT_TRUE(t.frame.TranslateAccelerator(s.command));
+        EXPECT_EQ(t.view->GetScrollPosition().y, s.top * 16);
+    }
 }
 
 class Paste : public ConnectedFixture {};
