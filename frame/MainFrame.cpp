@@ -115,6 +115,7 @@ void CMainFrame::OnCommand(UINT id) {
     case ID_STOWAGE: view->OnCmdStowage(); break;
     case ID_FIND: view->OnCmdFind(); break;
     case ID_ATTENTION: view->OnCmdAttention(); break;
+    case ID_PASTE_SETTINGS: view->OnCmdPasteSettings(); break;
     case ID_ATTENTION_NEXT: view->OnCmdAttentionNext(); break;
     case ID_ATTENTION_MARK: view->OnCmdAttentionMark(); break;
     case ID_SCROLL_PAGE_UP: view->ScrollPage(true); break;
@@ -154,6 +155,7 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     case ID_EDIT_PASTE:
     case ID_FIND:
     case ID_ATTENTION:
+    case ID_PASTE_SETTINGS:
     case ID_SCROLL_PAGE_UP:
     case ID_SCROLL_PAGE_DOWN:
     case ID_SCROLL_OLDEST:

@@ -94,6 +94,8 @@ public:
     std::string SelectionText() const;
     void CopySelection();
     void PasteText();
+    // How pasted text is sent: its settings' dialog.
+    void OnCmdPasteSettings();
     // The middle button pastes the primary selection.
     void OnMButtonDown(UINT flags, CPoint pt) override;
     // A paste going out a line at a time (Escape stops it).

@@ -10,6 +10,7 @@
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "terminal/KestrelView.h"
+#include "terminal/PasteDlg.h"
 
 namespace {
 
@@ -32,6 +33,17 @@ std::string CodePointList(const std::vector<char32_t>& points) {
 }  // namespace
 
 void CKestrelView::PasteText() { Paste(EClipboard::Clipboard); }
+
+void CKestrelView::OnCmdPasteSettings() {
+    CPasteDlg dlg(m_platform.Dialogs(), m_resources, m_app);
+    dlg.m_nPace = m_settings.m_nPastePace;
+    dlg.m_nDelay = m_settings.m_nPasteDelay;
+    dlg.m_bCrForLineEnds = m_settings.m_nPasteLineEnds;
+    if (dlg.DoModal() != IDOK) return;
+    m_settings.m_nPastePace = dlg.m_nPace;
+    m_settings.m_nPasteDelay = dlg.m_nDelay;
+    m_settings.m_nPasteLineEnds = dlg.m_bCrForLineEnds;
+}
 
 void CKestrelView::OnMButtonDown(UINT /*flags*/, CPoint /*pt*/) { Paste(EClipboard::PrimarySelection); }
 

@@ -11,6 +11,7 @@
 #include "ScratchDir.h"
 #include "SimulatorProcess.h"
 #include "platform/Cp932.h"
+#include "res/ResourceIds.h"
 #include "platform/headless/HeadlessEventLoop.h"
 #include "terminal/PastePacer.h"
 
@@ -185,6 +186,29 @@ TEST_F(ViewPaste, TheMiddleButtonPastesThePrimarySelection) {
     t.platform.ClipboardText().SetSystemText("ver\n", EClipboard::PrimarySelection);
     t.view->OnMButtonDown(0, CPoint{10, 10});
     EXPECT_EQ(server.Read(4), "ver\n");
+}
+
+TEST(PasteSettings, TheDialogSetsTheThreeValuesAndRefusesABadDelay) {
+    TerminalFixture t;
+    t.platform.DialogBoxes().ScriptNext(IDD_PASTE, [](CHeadlessDialog& d) {
+        EXPECT_EQ(d.CurSel(IDC_PASTE_PACE), kPastePaceAsk);
+        EXPECT_EQ(d.Text(IDC_PASTE_DELAY), "0");
+        d.Select(IDC_PASTE_PACE, kPastePaceAlways);
+        d.SetChecked(IDC_PASTE_CR, 1);
+        for (const char* bad : {"", "12x", "-1", "60001"}) {
+            d.Type(IDC_PASTE_DELAY, bad);
+            d.Click(IDOK);
+            EXPECT_FALSE(d.HasEnded()) << bad;
+        }
+        d.Type(IDC_PASTE_DELAY, "250");
+        d.Click(IDOK);
+    });
+    t.host->Command(ID_PASTE_SETTINGS);
+    EXPECT_EQ(t.platform.Boxes().TakeBoxes().size(), 4u);
+    const CSettingsRecord& s = t.view->Settings();
+    EXPECT_EQ(s.m_nPastePace, kPastePaceAlways);
+    EXPECT_EQ(s.m_nPasteDelay, 250);
+    EXPECT_EQ(s.m_nPasteLineEnds, 1);
 }
 
 // A boot loader that takes one character a millisecond from a 128-byte buffer.
