@@ -25,8 +25,19 @@ int CappedExtent(int count, int cell) {
 }  // namespace
 
 void CKestrelView::SetScrollGeometry() {
-    SetScrollSizes(CSize{CappedExtent(m_settings.m_nColumns, m_tm.tmAveCharWidth), CappedExtent(m_buffer.MaxLines(), m_tm.tmHeight)},
+    // The lines that exist, not the line limit: nothing to scroll to below the current line.
+    m_nScrollLines = std::max(m_buffer.LineCount(), 1);
+    SetScrollSizes(CSize{CappedExtent(m_settings.m_nColumns, m_tm.tmAveCharWidth), CappedExtent(m_nScrollLines, m_tm.tmHeight)},
                    CSize{64, 2 * m_tm.tmHeight}, CSize{8, m_tm.tmHeight});
+}
+
+void CKestrelView::FollowLineCount() {
+    if (std::max(m_buffer.LineCount(), 1) == m_nScrollLines) return;
+    // Lines that fit in the window change no bar: the size rule is run only when they
+    // need one, or needed one before.
+    const bool barShown = GetMaxPosition().cy > 0;
+    SetScrollGeometry();
+    if (barShown || GetTotalSize().cy > GetClientRect().Height()) SendSizeEvent();
 }
 
 void CKestrelView::SendSizeEvent() {

@@ -203,8 +203,10 @@ private:
     // Scrolls so that the current line is the last whole row (or to the top).
     void BringCurrentLineIntoView();
     void RecreateCaret();
-    // Document extent and steps from the cell size and the buffer size.
+    // Document extent and steps from the cell size and the lines in the buffer.
     void SetScrollGeometry();
+    // The extent again once the buffer holds more or fewer lines.
+    void FollowLineCount();
     // Re-runs the size rule with the current client size.
     void SendSizeEvent();
     // Rounds a client size up to whole cells of the terminal font.
@@ -249,4 +251,5 @@ private:
     CPastePacer m_paste;
     CAttentionPatterns m_attention;
     int m_nAttentionLine = -1;  // the line the jump found last
+    int m_nScrollLines = 1;     // the lines the scroll extent covers
 };

@@ -28,6 +28,7 @@ void CKestrelView::OutputText(const char* text, int length) {
     // repaints the cursor's cell, as every other call does.)
     if (length >= 0 && CScreenBuffer::HoldsNoData(text, length)) return;
     const CDamage damage = m_buffer.Write(text, length);
+    FollowLineCount();
     m_find.OnWrite(damage);
     RepaintAfterOutput(damage);
 }
@@ -108,6 +109,7 @@ void CKestrelView::ClearBuffer() {
         ScrollWindow(0, old);
         SetScrollPos(SB_VERT, 0, TRUE);
     }
+    FollowLineCount();
     PlaceCaret();
     Invalidate(TRUE);
 }

@@ -1,5 +1,6 @@
 // A terminal view in a main frame on the headless backend, with an 8 by 16 cell and,
-// by default, a client area of 648 by 480 pixels (30 whole rows) beside a vertical bar.
+// by default, a client area of 664 by 480 pixels (30 whole rows), 648 once more lines than
+// that bring the vertical bar.
 #pragma once
 
 #include <memory>

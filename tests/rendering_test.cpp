@@ -19,7 +19,7 @@ TEST(Rendering, EmptyBufferShowsOnlyTheBackgroundEvenAfterLineFeeds) {
     TerminalFixture t;
     t.Out("\n\n");
     CRecordingDC dc = Paint(t);
-    EXPECT_EQ(dc.Ops(), Texts{"Fill(0,0,648,480,#FFFFFF)"});
+    EXPECT_EQ(dc.Ops(), Texts{"Fill(0,0,664,480,#FFFFFF)"});
 }
 
 TEST(Rendering, DrawsTheLinesInViewFromTheTop) {
@@ -114,7 +114,7 @@ TEST(Rendering, BackgroundColourChangesCellsAndSelectionAtOnce) {
     t.view->ChangeBackColor();
     t.view->SetSelection(CPoint{0, 0}, CPoint{1, 0});
     const Texts ops = Paint(t).Ops();
-    EXPECT_EQ(ops.front(), "Fill(0,0,648,480,#000080)");
+    EXPECT_EQ(ops.front(), "Fill(0,0,664,480,#000080)");
     EXPECT_EQ(ops[1], "Text(0,0,#000000/#000080,ab)");
     EXPECT_EQ(ops[2], "Text(0,0,#000080/#000000,a)");
 }
