@@ -34,11 +34,8 @@ public:
     std::string Pane() { return Utf8FromCp932(host->GetPaneText(3)); }
     // The texts drawn in a colour other than the text colour: "Text(x,y,#fg/#bg,text)".
     Texts Coloured() {
-        CRecordingDC dc(view->GetClientRect());
-        view->OnEraseBkgnd(dc);
-        view->OnPaint(dc);
         Texts found;
-        for (const std::string& op : dc.Ops())
+        for (const std::string& op : Paint().Ops())
             if (op.rfind("Text(", 0) == 0 && op.find(",#000000/") == std::string::npos) found.push_back(op);
         return found;
     }

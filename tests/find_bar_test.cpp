@@ -29,11 +29,8 @@ public:
     }
     // The texts drawn on a highlight: "x,y,colour:text".
     Texts Highlights() {
-        CRecordingDC dc(view->GetClientRect());
-        view->OnEraseBkgnd(dc);
-        view->OnPaint(dc);
         Texts found;
-        for (const std::string& op : dc.Ops())
+        for (const std::string& op : Paint().Ops())
             if (op.find("/#FFEB00,") != std::string::npos || op.find("/#FF8C00,") != std::string::npos) found.push_back(op);
         return found;
     }

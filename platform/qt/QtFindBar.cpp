@@ -54,6 +54,8 @@ void CQtFindBar::Show(IFindBarEvents& events, const CFindBarTexts& texts) {
     show();
     m_edit->setFocus(Qt::ShortcutFocusReason);
     m_edit->selectAll();
+    // Opened again with the text it had: the search it names runs again.
+    if (!m_edit->text().isEmpty()) Changed();
 }
 
 void CQtFindBar::Dismiss() {
