@@ -34,8 +34,9 @@ public:
     std::string Pane() { return Utf8FromCp932(host->GetPaneText(3)); }
     // The texts drawn in a colour other than the text colour: "Text(x,y,#fg/#bg,text)".
     Texts Coloured() {
+        const CRecordingDC dc = Paint();  // the ops belong to it
         Texts found;
-        for (const std::string& op : Paint().Ops())
+        for (const std::string& op : dc.Ops())
             if (op.rfind("Text(", 0) == 0 && op.find(",#000000/") == std::string::npos) found.push_back(op);
         return found;
     }

@@ -29,8 +29,9 @@ public:
     }
     // The texts drawn on a highlight: "x,y,colour:text".
     Texts Highlights() {
+        const CRecordingDC dc = Paint();  // the ops belong to it
         Texts found;
-        for (const std::string& op : Paint().Ops())
+        for (const std::string& op : dc.Ops())
             if (op.find("/#FFEB00,") != std::string::npos || op.find("/#FF8C00,") != std::string::npos) found.push_back(op);
         return found;
     }
