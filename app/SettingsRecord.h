@@ -58,4 +58,29 @@ struct CSettingsRecord {
     char m_szSerialFormat[64];   // SERFMT
     int m_nFlowControl;          // FLOW
     int m_nModemLines;           // DTRRTS
+    int m_nPastePace;            // PASTEPACE: 0 at once, 1 ask for more than one line, 2 a line at a time
+    int m_nPasteDelay;           // PASTEDLY: ms between lines; 0 waits for the echo
+    int m_nPasteLineEnds;        // PASTECR: 0 as they are, 1 CR for each LF or CR LF
+    // ATTN1 .. ATTN8: the patterns of lines that call for attention (empty: none), ATTNRE
+    // the rows that are regular expressions (bit 0 for ATTN1), ATTNCOL their colour.
+    char m_szAttention1[64];
+    char m_szAttention2[64];
+    char m_szAttention3[64];
+    char m_szAttention4[64];
+    char m_szAttention5[64];
+    char m_szAttention6[64];
+    char m_szAttention7[64];
+    char m_szAttention8[64];
+    int m_nAttentionRegex;       // ATTNRE
+    COLORREF m_crAttention;      // ATTNCOL
+
+    // The attention patterns' members in row order.
+    char* AttentionPattern(int row);
+    const char* AttentionPattern(int row) const { return const_cast<CSettingsRecord*>(this)->AttentionPattern(row); }
 };
+
+// The paste settings' values.
+constexpr int kPastePaceAtOnce = 0;
+constexpr int kPastePaceAsk = 1;
+constexpr int kPastePaceAlways = 2;
+constexpr int kMaxPasteDelay = 60000;

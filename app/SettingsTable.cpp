@@ -77,6 +77,20 @@ std::vector<CSetting> MakeInstanceSettings() {
         With(Text("SERFMT", &R::m_szSerialFormat, "8N1"), whenChanged),
         With(Bounded("FLOW", &R::m_nFlowControl, 0, SettingBound::Range, 0, kMaxFlowControl), whenChanged),
         With(Bounded("DTRRTS", &R::m_nModemLines, 3, SettingBound::Range, 0, kMaxModemLineBits), whenChanged),
+        // Newer values: a store that never used their feature stays as it was.
+        With(Bounded("PASTEPACE", &R::m_nPastePace, kPastePaceAsk, SettingBound::Range, kPastePaceAtOnce, kPastePaceAlways), whenChanged),
+        With(Bounded("PASTEDLY", &R::m_nPasteDelay, 0, SettingBound::Range, 0, kMaxPasteDelay), whenChanged),
+        With(Bounded("PASTECR", &R::m_nPasteLineEnds, 0, SettingBound::Range, 0, 1), whenChanged),
+        With(Text("ATTN1", &R::m_szAttention1, ""), whenChanged),
+        With(Text("ATTN2", &R::m_szAttention2, ""), whenChanged),
+        With(Text("ATTN3", &R::m_szAttention3, ""), whenChanged),
+        With(Text("ATTN4", &R::m_szAttention4, ""), whenChanged),
+        With(Text("ATTN5", &R::m_szAttention5, ""), whenChanged),
+        With(Text("ATTN6", &R::m_szAttention6, ""), whenChanged),
+        With(Text("ATTN7", &R::m_szAttention7, ""), whenChanged),
+        With(Text("ATTN8", &R::m_szAttention8, ""), whenChanged),
+        With(Number("ATTNRE", &R::m_nAttentionRegex, 0), whenChanged),
+        With(Colour("ATTNCOL", &R::m_crAttention, RGB(220, 0, 0)), whenChanged),
     };
 }
 
@@ -101,6 +115,12 @@ int IntoRange(const CSetting& s, int value, int before) {
 
 CSettingsRecord::CSettingsRecord() {
     for (const CSetting& s : InstanceSettings()) s.SetDefault(*this);
+}
+
+char* CSettingsRecord::AttentionPattern(int row) {
+    char* const rows[] = {m_szAttention1, m_szAttention2, m_szAttention3, m_szAttention4,
+                          m_szAttention5, m_szAttention6, m_szAttention7, m_szAttention8};
+    return rows[row];
 }
 
 const std::vector<CSetting>& InstanceSettings() {

@@ -119,6 +119,15 @@ void CMainFrame::OnCommand(UINT id) {
     case ID_STOWAGE: view->OnCmdStowage(); break;
     case ID_ESCAPE_SEQUENCES: view->SetEscapeSequences(view->Settings().m_bEscapeSequences == 0); break;
     case ID_LOG_RAW: ToggleLogRaw(*view); break;
+    case ID_FIND: view->OnCmdFind(); break;
+    case ID_ATTENTION: view->OnCmdAttention(); break;
+    case ID_PASTE_SETTINGS: view->OnCmdPasteSettings(); break;
+    case ID_ATTENTION_NEXT: view->OnCmdAttentionNext(); break;
+    case ID_ATTENTION_MARK: view->OnCmdAttentionMark(); break;
+    case ID_SCROLL_PAGE_UP: view->ScrollPage(true); break;
+    case ID_SCROLL_PAGE_DOWN: view->ScrollPage(false); break;
+    case ID_SCROLL_OLDEST: view->ScrollToOldest(); break;
+    case ID_SCROLL_CURRENT: view->ScrollToCurrent(); break;
     default: break;
     }
 }
@@ -145,6 +154,8 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     case ID_SEND_BREAK:
     case ID_TOGGLE_DTR:
     case ID_TOGGLE_RTS: UpdateSerialLineCommand(ui); return true;
+    case ID_ATTENTION_NEXT:
+    case ID_ATTENTION_MARK: ui.Enable(m_pActiveView && !m_pActiveView->Attention().Empty()); return true;
     case ID_LOG_CLEAR:
     case ID_CONNECT:
     case ID_DISCONNECT:
@@ -158,6 +169,13 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     case ID_KEEPALIVE:
     case ID_EDIT_COPY:
     case ID_EDIT_PASTE:
+    case ID_FIND:
+    case ID_ATTENTION:
+    case ID_PASTE_SETTINGS:
+    case ID_SCROLL_PAGE_UP:
+    case ID_SCROLL_PAGE_DOWN:
+    case ID_SCROLL_OLDEST:
+    case ID_SCROLL_CURRENT:
     case ID_APP_ABOUT:
     case ID_APP_EXIT: return true;
     default: return false;  // no handler: the framework shows it disabled
@@ -217,6 +235,8 @@ void CMainFrame::PostCommand(UINT id) {
 
 void CMainFrame::OnClose() {
     OnCommand(ID_LOG_STOP);
+    // The window's size is stored without the bar's room.
+    if (IFramePort* port = GetPort()) port->HideFindBar();
     CFrameWnd::OnClose();
 }
 

@@ -96,6 +96,7 @@ void CKestrelView::OnConnectionData(const char* data, int length) {
     OutputText(data, length);
     PlaceCaret();
     ShowCaret();
+    m_paste.OnReceived(data, length);
 }
 
 void CKestrelView::OnConnectionClosed(int /*error*/) {
@@ -113,6 +114,7 @@ void CKestrelView::OnConnectionClosed(int /*error*/) {
     // A reconnect below replaces the connection whose event this is; its deleter keeps it
     // until the event has returned, also through the nested loops of the boxes shown.
     SendConnectStatus(ConnectStatus::Disconnected);
+    m_paste.Stop();  // the rest would go to a new connection
     const int answer = MessageBox(m_resources.LoadString(IDS_RECONNECT_PROMPT), MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES && ConnectTarget())
         SendConnectStatus(ConnectStatus::Connecting);

@@ -1,5 +1,7 @@
 #include "platform/Cp932.h"
 
+#include <vector>
+
 #include <array>
 #include <cerrno>
 #include <iconv.h>
@@ -134,25 +136,31 @@ std::string Utf8FromCp932(std::string_view cp932) {
     return out;
 }
 
-std::string Cp932FromUtf8(std::string_view utf8, int* unmappable) {
+namespace {
+
+char32_t DecodeUtf8(std::string_view ch) {
+    const auto b0 = static_cast<unsigned char>(ch[0]);
+    if (ch.size() == 1) return b0;
+    char32_t cp = b0 & (0xFF >> (ch.size() + 1));
+    for (size_t k = 1; k < ch.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(ch[k]) & 0x3F);
+    return cp;
+}
+
+}  // namespace
+
+std::string Cp932FromUtf8(std::string_view utf8, std::vector<char32_t>* unmappable) {
+    if (unmappable) unmappable->clear();
     // Plain ASCII needs no conversion.
     size_t i = 0;
     while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) ++i;
-    if (i == utf8.size()) {
-        if (unmappable) *unmappable = 0;
-        return std::string(utf8);
-    }
+    if (i == utf8.size()) return std::string(utf8);
     std::string out(utf8.substr(0, i));
-    int missing = 0;
     CIconv cp932("CP932", "UTF-8");
     // Shift_JIS maps a few characters that other systems use for the same glyphs
     // (U+301C WAVE DASH for 0x8160, for instance) which CP932 maps elsewhere.
     CIconv sjis("SHIFT_JIS", "UTF-8");
     std::string whole;
-    if (cp932.Convert(utf8.substr(i), whole)) {
-        if (unmappable) *unmappable = 0;
-        return out + whole;
-    }
+    if (cp932.Convert(utf8.substr(i), whole)) return out + whole;
     while (i < utf8.size()) {
         size_t len = Utf8Length(static_cast<unsigned char>(utf8[i]));
         if (i + len > utf8.size()) len = utf8.size() - i;
@@ -162,10 +170,16 @@ std::string Cp932FromUtf8(std::string_view utf8, int* unmappable) {
             out += converted;
         } else {
             out += '?';
-            ++missing;
+            if (unmappable) unmappable->push_back(DecodeUtf8(ch));
         }
         i += len;
     }
-    if (unmappable) *unmappable = missing;
+    return out;
+}
+
+std::string Cp932FromUtf8(std::string_view utf8, int* unmappable) {
+    std::vector<char32_t> missing;
+    std::string out = Cp932FromUtf8(utf8, &missing);
+    if (unmappable) *unmappable = static_cast<int>(missing.size());
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A byte that starts a two-byte character: 0x81 to 0x9F or 0xE0 to 0xFC.
 constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -39,6 +40,8 @@ inline bool Cp932IsCharStart(std::string_view text, size_t at) {
 
 // Characters code page 932 cannot hold become "?"; *unmappable (if given) counts them.
 std::string Cp932FromUtf8(std::string_view utf8, int* unmappable = nullptr);
+// The same, listing the code points of those characters in *unmappable.
+std::string Cp932FromUtf8(std::string_view utf8, std::vector<char32_t>* unmappable);
 // Byte sequences that are not code page 932 become U+FFFD.
 std::string Utf8FromCp932(std::string_view cp932);
 // One character: a single byte (second == -1) or a lead and trail byte. Returns the

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FindBarPort.h"
 #include "platform/Menu.h"
 #include "platform/Types.h"
 
@@ -50,6 +51,12 @@ public:
     virtual void SetToolBar(const std::vector<UINT>& buttons, const CToolBarImage& image) = 0;
     virtual void SetAccelerators(const std::vector<CAccelerator>& accelerators) = 0;
     virtual void ShowWindow() = 0;
+    // Shows the find bar with the focus in its text field (its text selected), reporting to
+    // `events` until it is hidden; shown already, it only takes the focus.
+    virtual void ShowFindBar(IFindBarEvents& events, const CFindBarTexts& texts) = 0;
+    // Hides the bar (no OnFindClosed) and gives the focus back to the view.
+    virtual void HideFindBar() = 0;
+    virtual void SetFindStatus(const std::string& text) = 0;
     // Destroys the frame window and the view in it; the program's run then ends.
     virtual void DestroyWindow() = 0;
 };

@@ -108,6 +108,8 @@ constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
 // Message box styles and answers.
 constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_OKCANCEL = 0x00000001;
+constexpr UINT MB_YESNOCANCEL = 0x00000003;
 constexpr UINT MB_YESNO = 0x00000004;
 constexpr UINT MB_ICONERROR = 0x00000010;
 constexpr UINT MB_ICONSTOP = MB_ICONERROR;

@@ -68,6 +68,7 @@ public:
     virtual void OnMouseMove(UINT /*flags*/, CPoint /*pt*/) {}
     virtual void OnLButtonDown(UINT /*flags*/, CPoint /*pt*/) {}
     virtual void OnLButtonUp(UINT /*flags*/, CPoint /*pt*/) {}
+    virtual void OnMButtonDown(UINT /*flags*/, CPoint /*pt*/) {}
     // One byte of code page 932 text per call; a double-byte character arrives as its
     // lead byte, then its trail byte.
     virtual void OnChar(UINT /*ch*/, UINT /*repeat*/, UINT /*flags*/) {}

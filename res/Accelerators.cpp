@@ -13,6 +13,10 @@ const std::vector<CAccelerator>& Accelerators() {
         {'X', true, false, false, ID_EDIT_CUT},       {VK_DELETE, false, true, false, ID_EDIT_CUT},
         {VK_F6, false, false, false, ID_NEXT_PANE},    {VK_F6, false, true, false, ID_PREV_PANE},
         {VK_F8, false, false, false, ID_SET_MARK},     {'C', true, true, false, ID_COPY_WITH_TIMES},
+        // Chords that reach no board as a character: Ctrl+Shift+F would be 0x06 without it.
+        {'F', true, true, false, ID_FIND},
+        {VK_PRIOR, false, true, false, ID_SCROLL_PAGE_UP},  {VK_NEXT, false, true, false, ID_SCROLL_PAGE_DOWN},
+        {VK_HOME, false, true, false, ID_SCROLL_OLDEST},    {VK_END, false, true, false, ID_SCROLL_CURRENT},
     };
     return table;
 }

@@ -46,6 +46,16 @@ constexpr UINT ID_SERIAL_PORT = 32870;
 constexpr UINT ID_SEND_BREAK = 32871;
 constexpr UINT ID_TOGGLE_DTR = 32872;
 constexpr UINT ID_TOGGLE_RTS = 32873;
+constexpr UINT ID_FIND = 32830;
+constexpr UINT ID_ATTENTION = 32831;
+constexpr UINT ID_ATTENTION_NEXT = 32832;
+constexpr UINT ID_ATTENTION_MARK = 32833;
+constexpr UINT ID_PASTE_SETTINGS = 32834;
+// Keys only (Shift+Page Up, Page Down, Home, End): the view scrolls, nothing is sent.
+constexpr UINT ID_SCROLL_PAGE_UP = 32835;
+constexpr UINT ID_SCROLL_PAGE_DOWN = 32836;
+constexpr UINT ID_SCROLL_OLDEST = 32837;
+constexpr UINT ID_SCROLL_CURRENT = 32838;
 
 // Dialogs.
 constexpr UINT IDD_ABOUTBOX = 100;
@@ -58,6 +68,8 @@ constexpr UINT IDD_TCONNECT = 139;
 constexpr UINT IDD_STOWAGE = 140;
 constexpr UINT IDD_KEEPALIVE = 141;
 constexpr UINT IDD_SERIAL_PORT = 170;
+constexpr UINT IDD_ATTENTION = 160;
+constexpr UINT IDD_PASTE = 161;
 
 // Controls; dialogs share numbers, as their templates do.
 constexpr int IDC_LINES = 1002;           // buffer
@@ -92,6 +104,14 @@ constexpr int IDC_SERIAL_STOP_BITS = 1205; // serial port
 constexpr int IDC_SERIAL_FLOW = 1206;     // serial port
 constexpr int IDC_SERIAL_DTR = 1207;      // serial port
 constexpr int IDC_SERIAL_RTS = 1208;      // serial port
+// Attention lines: a pattern and its regular-expression box per row.
+constexpr int kAttentionRows = 8;
+constexpr int IDC_ATTENTION_PATTERN = 1100;  // .. 1107
+constexpr int IDC_ATTENTION_REGEX = 1110;    // .. 1117
+constexpr int IDC_ATTENTION_COLOUR = 1120;
+constexpr int IDC_PASTE_PACE = 1130;         // paste
+constexpr int IDC_PASTE_DELAY = 1131;        // paste
+constexpr int IDC_PASTE_CR = 1132;           // paste
 
 // Strings.
 constexpr unsigned IDS_STATUS_DISCONNECTED = 101;
@@ -123,7 +143,6 @@ constexpr unsigned IDS_SOCKET_CREATE_ERROR = 142;
 constexpr unsigned IDS_CONNECT_ERROR_QUIT = 143;
 constexpr unsigned IDS_CONNECT_ERROR = 144;
 constexpr unsigned IDS_ADDRESS_CAPTION = 145;
-constexpr unsigned IDS_PASTE_UNMAPPABLE = 146;
 constexpr unsigned IDS_NO_SLOT_FOLDER = 150;
 constexpr unsigned IDS_LOG_OPEN_ERROR = 151;
 constexpr unsigned IDS_PATH_TOO_LONG = 152;
@@ -170,3 +189,23 @@ constexpr unsigned IDS_PARITY_SPACE = 269;
 constexpr unsigned IDS_FLOW_NONE = 270;
 constexpr unsigned IDS_FLOW_RTS_CTS = 271;
 constexpr unsigned IDS_FLOW_XON_XOFF = 272;
+constexpr unsigned IDS_FIND_LABEL = 200;
+constexpr unsigned IDS_FIND_REGEX = 201;
+constexpr unsigned IDS_FIND_MATCH_CASE = 202;
+constexpr unsigned IDS_FIND_PREVIOUS = 203;
+constexpr unsigned IDS_FIND_NEXT = 204;
+constexpr unsigned IDS_FIND_CLOSE = 205;
+constexpr unsigned IDS_FIND_COUNT = 206;
+constexpr unsigned IDS_FIND_COUNTING = 207;
+constexpr unsigned IDS_FIND_NONE = 208;
+constexpr unsigned IDS_FIND_REGEX_ERROR = 209;
+constexpr unsigned IDS_PASTE_ASK_PACE = 210;
+constexpr unsigned IDS_PASTE_PROGRESS = 211;
+constexpr unsigned IDS_PASTE_STOPPED = 212;
+constexpr unsigned IDS_PASTE_DONE = 213;
+constexpr unsigned IDS_PASTE_UNMAPPABLE_ASK = 214;
+constexpr unsigned IDS_ATTENTION_PANE = 215;
+constexpr unsigned IDS_ATTENTION_BAD_PATTERN = 216;
+constexpr unsigned IDS_PASTE_PACE_NEVER = 217;
+constexpr unsigned IDS_PASTE_PACE_ASK = 218;
+constexpr unsigned IDS_PASTE_PACE_ALWAYS = 219;

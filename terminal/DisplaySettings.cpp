@@ -25,10 +25,21 @@ int CappedExtent(int count, int cell) {
 }  // namespace
 
 void CKestrelView::SetScrollGeometry() {
+    // The lines that exist, not the line limit: nothing to scroll to below the current line.
     // The time gutter widens the document by its cells.
+    m_nScrollLines = std::max(m_buffer.LineCount(), 1);
     const int columns = m_settings.m_nColumns + m_lineTimes.GutterCells();
-    SetScrollSizes(CSize{CappedExtent(columns, m_tm.tmAveCharWidth), CappedExtent(m_buffer.MaxLines(), m_tm.tmHeight)},
+    SetScrollSizes(CSize{CappedExtent(columns, m_tm.tmAveCharWidth), CappedExtent(m_nScrollLines, m_tm.tmHeight)},
                    CSize{64, 2 * m_tm.tmHeight}, CSize{8, m_tm.tmHeight});
+}
+
+void CKestrelView::FollowLineCount() {
+    if (std::max(m_buffer.LineCount(), 1) == m_nScrollLines) return;
+    // Lines that fit in the window change no bar: the size rule is run only when they
+    // need one, or needed one before.
+    const bool barShown = GetMaxPosition().cy > 0;
+    SetScrollGeometry();
+    if (barShown || GetTotalSize().cy > GetClientRect().Height()) SendSizeEvent();
 }
 
 void CKestrelView::SendSizeEvent() {
@@ -74,6 +85,13 @@ void CKestrelView::BringCurrentLineIntoView() {
     const int rows = GetClientRect().Height() / h;
     const int cur = m_buffer.CurLine();
     ScrollToY(cur >= rows ? static_cast<int>(std::min<long long>(static_cast<long long>(cur - rows + 1) * h, INT_MAX)) : 0);
+}
+
+void CKestrelView::ScrollPage(bool up) {
+    const long long h = std::max(m_tm.tmHeight, 1);
+    const long long page = std::max<long long>(GetClientRect().Height() / h, 1) * h;
+    const long long y = std::clamp<long long>(m_ptPos.y + (up ? -page : page), 0, GetMaxPosition().cy);
+    ScrollToY(static_cast<int>(y));
 }
 
 void CKestrelView::RecreateCaret() {
@@ -124,6 +142,7 @@ void CKestrelView::ChangeBufferSettings() {
 
     if (dlg.m_nLines != m_buffer.MaxLines() || dlg.m_nCols != m_settings.m_nColumns) {
         m_buffer.SetMaxLines(dlg.m_nLines);
+        if (m_buffer.LineCount() == 0) m_find.OnClear();
         m_settings.m_nColumns = dlg.m_nCols;
         SetScrollGeometry();
         SendSizeEvent();

@@ -13,9 +13,13 @@ CKestrelView::CKestrelView(CKestrelApp& app)
       m_platform(app.Platform()),
       m_timers(app.Platform().EventLoop()),
       m_reconnect(app.Platform().EventLoop(), [this] { AttemptConnect(); }),
-      m_resources(app.Resources()) {
+      m_resources(app.Resources()),
+      m_find(m_buffer, app.Platform().EventLoop(), app.Resources()),
+      m_paste(app.Platform().EventLoop(), [this](const std::string& bytes) { SendString(bytes.data(), static_cast<int>(bytes.size())); },
+              [this] { OnPasteProgress(); }) {
     m_buffer.SetLineSink(this);
     m_buffer.SetInterpretSequences(m_settings.m_bEscapeSequences != 0);
+    m_find.SetStatusListener([this] { UpdateFindStatus(); });
     m_lineTimes.SetMode(static_cast<TimeView>(m_settings.m_nTimeView));
     // Until the first connect, relative times count from the start.
     m_lineTimes.SetMark(LineTimeNow().monoMs);

@@ -12,11 +12,15 @@
 #include "net/Connection.h"
 #include "net/ReconnectWait.h"
 #include "platform/DC.h"
+#include "platform/FindBarPort.h"
 #include "platform/Font.h"
 #include "platform/Platform.h"
 #include "platform/TimerSet.h"
+#include "terminal/AttentionPatterns.h"
 #include "terminal/EzScrollView.h"
 #include "terminal/LineTimes.h"
+#include "terminal/FindBar.h"
+#include "terminal/PastePacer.h"
 #include "terminal/ScreenBuffer.h"
 
 class CDownloadDlg;
@@ -27,7 +31,7 @@ class CResources;
 // Sent to the view with a connection status code (ConnectStatus).
 constexpr UINT WM_CONNECT_STATUS = WM_APP + 100;
 
-class CKestrelView : public CEzScrollView, private ILineSink, private IConnectionEvents {
+class CKestrelView : public CEzScrollView, private ILineSink, private IConnectionEvents, private IFindBarEvents {
 public:
     // Copies the application's settings in; OnDestroy copies them back.
     explicit CKestrelView(CKestrelApp& app);
@@ -95,6 +99,22 @@ public:
     void CopySelection();
     void CopySelectionWithTimes();
     void PasteText();
+    // How pasted text is sent: its settings' dialog.
+    void OnCmdPasteSettings();
+    // The middle button pastes the primary selection.
+    void OnMButtonDown(UINT flags, CPoint pt) override;
+    // A paste going out a line at a time (Escape stops it).
+    bool IsPasting() const { return m_paste.Active(); }
+
+    // Lines that call for attention: their dialog, the jump to the next and the mark.
+    void OnCmdAttention();
+    void OnCmdAttentionNext();
+    void OnCmdAttentionMark();
+    const CAttentionPatterns& Attention() const { return m_attention; }
+
+    // Find in the buffer: the bar (menu, Ctrl+Shift+F) and what it found.
+    void OnCmdFind();
+    const CFindBar& Find() const { return m_find; }
 
     // Connection. With AUTOCONN on, a lost connection, a failed attempt and a board reset
     // leave the view waiting for the board: a separator line marks each, attempts follow on
@@ -129,6 +149,11 @@ public:
     void RefreshScreen();
     // Interprets escape sequences in what arrives from now on (ESCSEQ), or draws their bytes.
     void SetEscapeSequences(bool on);
+    // Shift+Page Up / Page Down, Shift+Home / End: the view scrolls by a page, to the
+    // oldest line or to the current one; nothing is sent.
+    void ScrollPage(bool up);
+    void ScrollToOldest() { ScrollToY(0); }
+    void ScrollToCurrent() { BringCurrentLineIntoView(); }
 
     // Keep-alive, address, serial port, board tools.
     void OnCmdKeepAlive();
@@ -176,6 +201,26 @@ private:
     void AttemptConnect();
     // The caret moves with the scrolled contents.
     void OnScrolled() override;
+    // The attention patterns from the settings; the count starts again.
+    void ApplyAttentionPatterns();
+    // The status pane of the attention count (empty while there are no patterns).
+    void ShowAttentionCount();
+    // Pastes the clipboard's or the primary selection's text.
+    void Paste(EClipboard which);
+    // Pane 0 shows the paced paste's progress, or how it ended; then what was typed
+    // meanwhile is typed.
+    void OnPasteProgress();
+    // The find bar's events.
+    void OnFindChanged(const std::string& text, bool regex, bool matchCase) override;
+    void OnFindStep(bool backward) override;
+    void OnFindClosed() override;
+    // Scrolls a found match into view, repaints the highlights and shows the bar's text.
+    void ShowFindResult(const std::optional<CFindMatch>& match);
+    void UpdateFindStatus();
+    // The first byte of the top row in view, where a search starts.
+    CPoint TopOfView() const;
+    // Scrolls so that the line is in the middle of the view.
+    void CentreLine(int line);
 
     // The scroll and repaint rules of OutputText.
     void RepaintAfterOutput(const CDamage& damage);
@@ -187,6 +232,11 @@ private:
     // inverse video when `selected`.
     void DrawLineCells(CDC& dc, int index, long long firstCol, long long lastCol, size_t from = 0,
                        size_t to = std::string::npos, bool lineBreak = false, bool selected = false);
+    // Draws the lines first to last that call for attention again in their colour.
+    void PaintAttentionLines(CDC& dc, int first, int last, long long firstCol, long long lastCol);
+    // Draws the matches of the find on the lines first to last on their highlight, the
+    // current one in its own colour.
+    void PaintFindMatches(CDC& dc, int first, int last, long long firstCol, long long lastCol);
     // Draws the selected cells of the lines first to last inverted.
     void PaintSelection(CDC& dc, int first, int last, long long firstCol, long long lastCol);
     // A thin bar at the left edge of each of the lines first to last that continues the line
@@ -206,8 +256,10 @@ private:
     // Scrolls so that the current line is the last whole row (or to the top).
     void BringCurrentLineIntoView();
     void RecreateCaret();
-    // Document extent and steps from the cell size and the buffer size.
+    // Document extent and steps from the cell size and the lines in the buffer.
     void SetScrollGeometry();
+    // The extent again once the buffer holds more or fewer lines.
+    void FollowLineCount();
     // Re-runs the size rule with the current client size.
     void SendSizeEvent();
     // Rounds a client size up to whole cells of the terminal font.
@@ -251,4 +303,9 @@ private:
     // window's own geometry while it is maximized or full screen.
     CPoint m_ptRestored{};
     CSize m_sizeRestored{};
+    CFindBar m_find;
+    CPastePacer m_paste;
+    CAttentionPatterns m_attention;
+    int m_nAttentionLine = -1;  // the line the jump found last
+    int m_nScrollLines = 1;     // the lines the scroll extent covers
 };

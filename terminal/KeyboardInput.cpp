@@ -13,6 +13,14 @@ void CKestrelView::OnChar(UINT ch, UINT /*repeat*/, UINT /*flags*/) {
         if (AutoReconnect()) RefuseInput();
         return;
     }
+    if (m_paste.Active()) {
+        // Escape stops the paste; anything else typed goes after it, not into it.
+        if (ch == 0x1B && !m_bKeyLeadPending)
+            m_paste.Stop();
+        else
+            m_paste.Hold(std::string(1, static_cast<char>(ch)));
+        return;
+    }
     const int wasPending = m_bKeyLeadPending;
     int n = 1;
     if (!wasPending) {

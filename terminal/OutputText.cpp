@@ -9,6 +9,10 @@
 
 void CKestrelView::OnLineCompleted(const CBufferLine& line) {
     if (m_pFrame && m_pFrame->m_bLogging == 1 && m_settings.m_bLogRaw == 0) m_pFrame->WriteLogLine(LogLineText(line));
+    if (m_attention.Empty() || line.kind != LineKind::Text) return;
+    const int before = m_attention.CountSinceMark();
+    m_attention.OnLineCompleted(line.text);
+    if (m_attention.CountSinceMark() != before) ShowAttentionCount();
 }
 
 std::string CKestrelView::LogLineText(const CBufferLine& line) const {
@@ -26,7 +30,10 @@ void CKestrelView::OutputText(const char* text, int length) {
     if (length >= 0 && CScreenBuffer::HoldsNoData(text, length)) return;
     const int line = m_buffer.CurLine();
     const bool hadTime = line < m_buffer.LineCount() && m_buffer.LineAt(line).Time().IsSet();
-    RepaintAfterOutput(m_buffer.Write(text, length, LineTimeNow()));
+    const CDamage damage = m_buffer.Write(text, length, LineTimeNow());
+    FollowLineCount();
+    m_find.OnWrite(damage);
+    RepaintAfterOutput(damage);
     // The line that got its first byte shows its time in the gutter now (lines completed
     // by a line feed are repainted whole).
     if (!hadTime && m_lineTimes.GutterCells() > 0 && line == m_buffer.CurLine()) {
@@ -106,12 +113,14 @@ void CKestrelView::RepaintAfterOutput(const CDamage& damage) {
 
 void CKestrelView::ClearBuffer() {
     m_buffer.Clear();
+    m_find.OnClear();
     const int old = m_ptPos.y;
     m_ptPos.y = 0;
     if (old != 0) {
         ScrollWindow(0, old);
         SetScrollPos(SB_VERT, 0, TRUE);
     }
+    FollowLineCount();
     PlaceCaret();
     Invalidate(TRUE);
 }

@@ -115,6 +115,8 @@ void CKestrelView::OnPaint(CDC& dc) {
         if (separator) dc.SetTextColor(m_settings.m_crText);
     }
     if (m_lineTimes.GutterCells() > 0 && originX < 0) DrawGutter(dc, first, last, quiet);
+    if (!m_attention.Empty()) PaintAttentionLines(dc, first, last, firstCol, lastCol);
+    if (m_find.Active()) PaintFindMatches(dc, first, last, firstCol, lastCol);
     if (m_ptSelAnchor != m_ptSelEnd) PaintSelection(dc, first, last, firstCol, lastCol);
     if (firstCol == 0) PaintContinuationMarks(dc, first, last);
     dc.SelectFont(previous);
@@ -129,6 +131,18 @@ void CKestrelView::DrawGutter(CDC& dc, int first, int last, COLORREF colour) {
         dc.TextOutCells(-GutterWidth(), h * i, text.data(), static_cast<int>(text.size()), w, m_buffer.TabWidth() * w, 0);
     }
     dc.SetTextColor(m_settings.m_crText);
+}
+
+void CKestrelView::PaintFindMatches(CDC& dc, int first, int last, long long firstCol, long long lastCol) {
+    // Black on yellow, the current match black on orange: readable on any background.
+    constexpr COLORREF kMatchBack = RGB(255, 235, 0);
+    constexpr COLORREF kCurrentBack = RGB(255, 140, 0);
+    dc.SetTextColor(RGB(0, 0, 0));
+    const std::optional<CFindMatch>& current = m_find.Current();
+    for (const CFindMatch& match : m_find.MatchesIn(first, last)) {
+        dc.SetBkColor(current && *current == match ? kCurrentBack : kMatchBack);
+        DrawLineCells(dc, match.line, firstCol, lastCol, match.bytes.begin, match.bytes.end);
+    }
 }
 
 void CKestrelView::PaintSelection(CDC& dc, int first, int last, long long firstCol, long long lastCol) {

@@ -426,7 +426,7 @@ std::string CScreenBuffer::Text(CPoint a, CPoint b) const {
     const auto ex = static_cast<size_t>(end.x);
     if (start.y == end.y) return part(start.y, sx, ex > sx ? ex - sx : 0);
     // A line cut at the length limit is copied whole.
-    auto lineEnd = [this](int next) { return IsContinuation(next) ? "" : "\r\n"; };
+    auto lineEnd = [this](int next) { return IsContinuation(next) ? "" : "\n"; };
     std::string text = part(start.y, sx, std::string::npos) + lineEnd(start.y + 1);
     for (int i = start.y + 1; i < end.y; ++i) text += Line(i) + lineEnd(i + 1);
     return text + part(end.y, 0, ex);

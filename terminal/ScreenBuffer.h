@@ -79,7 +79,8 @@ public:
     // Orders two cells and limits them to the lines that exist; false when no line is left.
     bool OrderedRange(CPoint a, CPoint b, CPoint& start, CPoint& end) const;
     // The text between two cells (either first): the bytes from the earlier cell up to the
-    // later one, with CR LF between lines (none before a continuation).
+    // later one, with the platform's line end (LF) between lines (none before a
+    // continuation), so that a copied command pasted into a shell carries no stray CR.
     std::string Text(CPoint a, CPoint b) const;
 
 private:

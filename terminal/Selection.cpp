@@ -78,6 +78,9 @@ void CKestrelView::OnLButtonUp(UINT /*flags*/, CPoint pt) {
     ReleaseCapture();
     m_bSelecting = 0;
     m_ptSelEnd = MouseToCell(pt);
+    // As in every X program, what is selected is the primary selection, which the middle
+    // button pastes here or elsewhere.
+    if (HasSelection()) m_platform.Clipboard().SetText(SelectionText(), EClipboard::PrimarySelection);
 }
 
 void CKestrelView::SetSelection(CPoint anchor, CPoint end) {
@@ -101,23 +104,4 @@ void CKestrelView::CopySelection() {
 void CKestrelView::CopySelectionWithTimes() {
     const std::string text = SelectionTextWithTimes();
     if (!text.empty()) m_platform.Clipboard().SetText(text);
-}
-
-void CKestrelView::PasteText() {
-    std::string text;
-    int unmappable = 0;
-    if (!m_platform.Clipboard().GetText(text, &unmappable)) return;
-    // The clipboard's text up to its first NUL.
-    text.resize(std::min(text.size(), text.find('\0')));
-    if (text.empty()) return;
-    // All or nothing: a paste the connection cannot take whole is not begun.
-    if (m_pSocket && text.size() > m_pSocket->SendRoom()) {
-        MessageBox(FormatText(m_resources.LoadString(IDS_PASTE_TOO_LARGE), {text.size(), m_pSocket->SendRoom()}),
-                   MB_ICONERROR | MB_OK);
-        return;
-    }
-    SendString(text.data(), static_cast<int>(text.size()));
-    m_strInputLine += text;
-    // Characters code page 932 cannot hold went out as "?": say how many.
-    if (unmappable > 0) MessageBox(FormatString(IDS_PASTE_UNMAPPABLE, unmappable), MB_ICONWARNING | MB_OK);
 }

@@ -17,6 +17,7 @@ void CKestrelView::OnInitialUpdate() {
     SetCaretPos(CPoint{0, 0});
     ShowCaret();
     ResizeFrameToClient(m_settings.m_nWindowX, m_settings.m_nWindowY, m_settings.m_nClientWidth, m_settings.m_nClientHeight);
+    ApplyAttentionPatterns();
 }
 
 void CKestrelView::ResizeFrameToClient(int x, int y, int w, int h) {

@@ -1,5 +1,6 @@
 // A terminal view in a main frame on the headless backend, with an 8 by 16 cell and,
-// by default, a client area of 648 by 480 pixels (30 whole rows) beside a vertical bar.
+// by default, a client area of 664 by 480 pixels (30 whole rows), 648 once more lines than
+// that bring the vertical bar.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "frame/MainFrame.h"
 #include "net/SockClient.h"
 #include "platform/headless/HeadlessFrame.h"
+#include "platform/headless/RecordingDC.h"
 #include "terminal/KestrelView.h"
 
 // The view's connection as the TCP socket it is in these tests.
@@ -49,6 +51,14 @@ public:
         Window().TakeOps();
     }
     void Out(const std::string& bytes) { view->OutputText(bytes.c_str(), static_cast<int>(bytes.size())); }
+
+    // What the view draws in its whole client area, background first.
+    CRecordingDC Paint() {
+        CRecordingDC dc(view->GetClientRect());
+        view->OnEraseBkgnd(dc);
+        view->OnPaint(dc);
+        return dc;
+    }
 
     // The buffer as text: each line in brackets, then the cursor state.
     std::string Snapshot() const { return BufferSnapshot(view->Buffer()); }

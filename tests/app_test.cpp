@@ -548,7 +548,7 @@ protected:
 
 std::string PrunedMenu(const char* file, const char* edit, const char* log) {
     return std::string(file) + "{" + log + "{32777,32778,-,32779,-,32812,32819,-,32860,32861,32862,32863},-,57665}," + edit +
-           "{57634,57637,32859,-,32783,32806},";
+           "{57634,57637,32859,-,32783,32806,-,32830,32832,32833},";
 }
 
 TEST_F(FrameTest, MenuIsPrunedTheSameWayInBothLanguages) {
@@ -558,7 +558,7 @@ TEST_F(FrameTest, MenuIsPrunedTheSameWayInBothLanguages) {
     EXPECT_EQ(Window().Menu().Describe(),
               PrunedMenu("ファイル(&F)", "編集(&E)", "ログ(&L)") +
                   "機能(&N){32810,32814,32816,32817,-,32850,32851,32852,-,32871,32872,32873},"
-                  "設定(&S){32808,32870,32789,32790,32791,-,32818,行の時刻(&T){32853,32854,32855,32856,-,32858}},ヘルプ(&H){57664}");
+                  "設定(&S){32808,32870,32789,32790,32791,32831,32834,-,32818,行の時刻(&T){32853,32854,32855,32856,-,32858}},ヘルプ(&H){57664}");
     EXPECT_EQ(Window().ToolBarButtons(),
               (std::vector<UINT>{32777, 32778, 32779, 0, 32783, 32806, 0, 32808, 32789, 32790, 32791, 0, 32857}));
     EXPECT_EQ(Window().GetPaneText(1), "Disconnected");
@@ -582,7 +582,7 @@ TEST_F(FrameTest, EnglishLibraryGivesTheSameLayout) {
     ASSERT_EQ(frame->OnCreate(), 0);
     resourceDir.reset();
     EXPECT_EQ(Window().Menu().Describe(), PrunedMenu("&File", "&Edit", "&Log") +
-                                              "F&unctions{32810,32816,-,32850,32851,32852,-,32871,32872,32873},&Settings{32808,32870,32789,32790,32791,-,32818,"
+                                              "F&unctions{32810,32816,-,32850,32851,32852,-,32871,32872,32873},&Settings{32808,32870,32789,32790,32791,32831,32834,-,32818,"
                                               "Line &Times{32853,32854,32855,32856,-,32858}},&Help{57664}");
     EXPECT_EQ(f.resources.LoadString(112), "The line was disconnected! Reconnect?");
     // The frame and the view belong to this test's application object.

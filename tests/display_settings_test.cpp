@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "TerminalFixture.h"
@@ -15,7 +14,7 @@ TEST(DisplaySettings, DefaultFontIsTerminalTenPointsAtMinusThirteenPixels) {
     EXPECT_STREQ(t.view->LogFont().lfFaceName, "Terminal");
     EXPECT_EQ(t.view->LogFont().lfHeight, -13);
     EXPECT_EQ(t.view->LogFont().lfWeight, 200);
-    EXPECT_EQ(t.view->GetTotalSize(), (CSize{80 * 8, 500 * 16}));
+    EXPECT_EQ(t.view->GetTotalSize(), (CSize{80 * 8, 16}));  // the lines that exist: none yet, one row
     EXPECT_EQ(t.view->GetPageSize(), (CSize{64, 32}));
     EXPECT_EQ(t.view->GetLineSize(), (CSize{8, 16}));
 }
@@ -36,7 +35,8 @@ TEST(DisplaySettings, HugeBufferExtentsAreCappedAt32BitPixels) {
     options.lines = INT_MAX;
     options.columns = INT_MAX / 2;
     TerminalFixture t(options);
-    EXPECT_EQ(t.view->GetTotalSize(), (CSize{INT_MAX, INT_MAX}));
+    // Columns by the setting; lines by those that exist (the same cap applies to them).
+    EXPECT_EQ(t.view->GetTotalSize(), (CSize{INT_MAX, 16}));
     t.Out("still works\r\n");
     EXPECT_EQ(t.view->Buffer().Line(0), "still works");
 }
@@ -148,7 +148,7 @@ TEST(DisplaySettings, FewerLinesEmptyTheBufferMoreOrOtherColumnsKeepIt) {
         EXPECT_EQ(t.view->Buffer().IsEmpty(), !c.kept) << c.lines << " " << c.columns;
         EXPECT_EQ(t.view->Buffer().LineCount(), c.kept ? 41 : 0);
         EXPECT_EQ(t.view->GetScrollPosition().y, c.top * 16);
-        EXPECT_EQ(t.view->GetTotalSize().cy, std::atoi(c.lines) * 16);
+        EXPECT_EQ(t.view->GetTotalSize().cy, (c.kept ? 41 : 1) * 16);  // the lines that exist
     }
 }
 
@@ -177,7 +177,7 @@ TEST(DisplaySettings, BackgroundColourDialogCancelChangesNothing) {
     // The background is erased with the new colour's brush (0x00BBGGRR: #010203).
     CRecordingDC dc(t.view->GetClientRect());
     t.view->OnEraseBkgnd(dc);
-    EXPECT_EQ(dc.Ops(), std::vector<std::string>{"Fill(0,0,648,480,#010203)"});
+    EXPECT_EQ(dc.Ops(), std::vector<std::string>{"Fill(0,0,664,480,#010203)"});  // no bar: no lines
 }
 
 }  // namespace

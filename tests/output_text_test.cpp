@@ -74,7 +74,9 @@ TEST(OutputText, ClearBufferEmptiesScrollsHomeAndRepaintsAll) {
     t.view->ClearBuffer();
     EXPECT_EQ(t.Snapshot(), " line=0 pos=0 col=0 empty=1");
     EXPECT_EQ(t.view->GetScrollPosition().y, 0);
-    EXPECT_EQ(t.Window().TakeOps(), (std::vector<std::string>{"Scroll(0,176)", "ScrollPos(V,0)", "Invalidate(all)"}));
+    // With no line left the vertical bar goes.
+    EXPECT_EQ(t.Window().TakeOps(), (std::vector<std::string>{"Scroll(0,176)", "ScrollPos(V,0)", "ScrollRange(H,0,0)",
+                                                              "ScrollRange(V,0,0)", "Invalidate(all)"}));
     EXPECT_EQ(t.Window().Caret().pos, (CPoint{0, 0}));
 }
 
@@ -98,9 +100,11 @@ const RepaintCase kRepaintCases[] = {
     {"WithinLineTouchedColumnsOnly", "", -1, "abc\rX", {"Invalidate(0,0,24,16)"}},
     {"SecondChunkFromCarriageReturn", "12345", -1, "\r67", {"Invalidate(0,0,40,16)"}},
     {"LineFeedBandOfLines", "ab", -1, "c\r\nd", {"Invalidate(0,0,24,32)"}},
-    {"LineFeedsScrollToBottom", Lines(29), -1, "a\r\nb\r\n", {"Scroll(0,-32)", "ScrollPos(V,32)", "Invalidate(0,432,8,480)"}},
+    // 32 lines no longer fit: the vertical bar comes, covering them.
+    {"LineFeedsScrollToBottom", Lines(29), -1, "a\r\nb\r\n",
+     {"ScrollRange(H,0,0)", "ScrollRange(V,0,32)", "Scroll(0,-32)", "ScrollPos(V,32)", "Invalidate(0,432,8,480)"}},
     {"OutputWhileScrolledAwayReturns", Lines(40), 0, "z", {"Scroll(0,-176)", "ScrollPos(V,176)", "Invalidate(0,448,8,464)"}},
-    {"MidLineEditRepaintsRestOfLine", "abcdef", -1, "\rxy\b", {"Invalidate(0,0,648,16)"}},
+    {"MidLineEditRepaintsRestOfLine", "abcdef", -1, "\rxy\b", {"Invalidate(0,0,664,16)"}},  // no bar yet
     // After a line feed without carriage return the text starts at column 0 of the new
     // line, left of the cursor column.
     {"BareLineFeedRepaintsTheCellsWritten", "Hello world\n", -1, "boot> ", {"Invalidate(0,16,136,32)"}},
@@ -135,6 +139,19 @@ TEST_P(OutputRepaint, RequestsExactAreas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputRepaint, ::testing::ValuesIn(kRepaintCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The scroll range covers the lines that exist, not the line limit: nothing below the
+// current line to scroll to.
+TEST(OutputText, TheScrollRangeCoversTheLinesThatExist) {
+    TerminalFixture t;  // 500 lines kept, 30 rows in view
+    t.Out(Lines(10));
+    EXPECT_FALSE(t.Window().IsBarShown(SB_VERT));
+    t.Out(Lines(30));  // 41 lines with the current one
+    EXPECT_EQ(t.view->GetMaxPosition().cy, 41 * 16 - 480);
+    t.view->OnVScroll(SB_TOP, 0);
+    t.view->OnVScroll(SB_BOTTOM, 0);
+    EXPECT_EQ(t.view->GetScrollPosition().y, 41 * 16 - 480);
+}
 
 TEST(OutputText, FullBufferAtBottomMovesContentUpAndRepaintsBottomBand) {
     TerminalOptions options;

@@ -614,20 +614,20 @@ TEST(QtClipboardTest, JapaneseTextRoundTrips) {
     ASSERT_TRUE(clipboard.SetText(text));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("日本語の行\r\n二行目"));
     std::string back;
-    int unmappable = -1;
+    std::vector<char32_t> unmappable{U'x'};
     ASSERT_TRUE(clipboard.GetText(back, &unmappable));
     EXPECT_EQ(back, text);
-    EXPECT_EQ(unmappable, 0);
+    EXPECT_TRUE(unmappable.empty());
 }
 
 TEST(QtClipboardTest, CharactersOutsideCodePage932BecomeQuestionMarks) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8("a😀bあ😀"));
     CQtClipboard clipboard;
     std::string text;
-    int unmappable = 0;
+    std::vector<char32_t> unmappable;
     ASSERT_TRUE(clipboard.GetText(text, &unmappable));
     EXPECT_EQ(text, Sjis("a?bあ?"));
-    EXPECT_EQ(unmappable, 2);
+    EXPECT_EQ(unmappable, (std::vector<char32_t>{0x1F600, 0x1F600}));
 }
 
 TEST(QtClipboardTest, NoTextIsNoText) {

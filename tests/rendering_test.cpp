@@ -11,30 +11,23 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-CRecordingDC Paint(TerminalFixture& t) {
-    CRecordingDC dc(t.view->GetClientRect());
-    t.view->OnEraseBkgnd(dc);
-    t.view->OnPaint(dc);
-    return dc;
-}
-
 TEST(Rendering, EmptyBufferShowsOnlyTheBackgroundEvenAfterLineFeeds) {
     TerminalFixture t;
     t.Out("\n\n");
-    CRecordingDC dc = Paint(t);
-    EXPECT_EQ(dc.Ops(), Texts{"Fill(0,0,648,480,#FFFFFF)"});
+    CRecordingDC dc = t.Paint();
+    EXPECT_EQ(dc.Ops(), Texts{"Fill(0,0,664,480,#FFFFFF)"});
 }
 
 TEST(Rendering, DrawsTheLinesInViewFromTheTop) {
     TerminalFixture t;
     t.Out("one\r\ntwo\r\nthree");
-    EXPECT_EQ(Paint(t).Texts(), (Texts{"0,0:one", "0,16:two", "0,32:three"}));
+    EXPECT_EQ(t.Paint().Texts(), (Texts{"0,0:one", "0,16:two", "0,32:three"}));
 }
 
 TEST(Rendering, EveryCharacterHasItsOwnCellAndTabsReachTheNextStop) {
     TerminalFixture t;
     t.Out("a\tb\r\n\x82\xa0" "c");  // "あ" takes two cells
-    EXPECT_EQ(Paint(t).Cells(), (Texts{"0,0:a", "32,0:b", "0,16:U+12354", "16,16:c"}));
+    EXPECT_EQ(t.Paint().Cells(), (Texts{"0,0:a", "32,0:b", "0,16:U+12354", "16,16:c"}));
 }
 
 TEST(Rendering, OnlyTheVisiblePartOfALongLineIsDrawn) {
@@ -45,7 +38,7 @@ TEST(Rendering, OnlyTheVisiblePartOfALongLineIsDrawn) {
     line[50000] = 'M';
     for (size_t at = 0; at < line.size(); at += 256) t.Out(line.substr(at, 256));
     t.ScrollToX(8 * 49990);
-    const Texts texts = Paint(t).Texts();
+    const Texts texts = t.Paint().Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_LT(texts[0].size(), 120u);
     EXPECT_EQ(texts[0].substr(0, texts[0].find(':')), std::to_string(8 * 49990) + ",0");
@@ -56,7 +49,7 @@ TEST(Rendering, DoubleByteCharacterCutByTheLeftEdgeStartsWhole) {
     TerminalFixture t;
     t.Out("\x82\xa0\x82\xa0\x82\xa0");
     t.ScrollToX(8 * 3);  // the left edge cuts the second character
-    EXPECT_EQ(Paint(t).Texts(), Texts{"16,0:ああ"});
+    EXPECT_EQ(t.Paint().Texts(), Texts{"16,0:ああ"});
 }
 
 TEST(Rendering, ColouredRunsAreDrawnInTheirColoursAndAttributes) {
@@ -89,7 +82,7 @@ TEST(Rendering, SelectionIsInverseVideoWithOneCellForTheLineBreak) {
     TerminalFixture t;
     t.Out("ab\r\ncd");
     t.view->SetSelection(CPoint{1, 0}, CPoint{1, 1});
-    const Texts ops = Paint(t).Ops();
+    const Texts ops = t.Paint().Ops();
     EXPECT_EQ(ops[ops.size() - 2], "Text(8,0,#FFFFFF/#000000,b )");
     EXPECT_EQ(ops.back(), "Text(0,16,#FFFFFF/#000000,c)");
 }
@@ -106,13 +99,13 @@ TEST(Rendering, SelectionWhoseLinesAreGoneIsLimitedToTheBuffer) {
     TerminalFixture t;
     t.Out("ab\r\ncd\r\nef");
     t.view->SetSelection(CPoint{0, 1}, CPoint{2, 2});
-    EXPECT_EQ(t.view->SelectionText(), "cd\r\nef");
+    EXPECT_EQ(t.view->SelectionText(), "cd\nef");
     t.view->ClearBuffer();
     t.Out("x");
-    EXPECT_TRUE(Highlighted(Paint(t)).empty());  // the selection's lines no longer exist
+    EXPECT_TRUE(Highlighted(t.Paint()).empty());  // the selection's lines no longer exist
     EXPECT_EQ(t.view->SelectionText(), "");
     t.view->SetSelection(CPoint{0, 0}, CPoint{5, 9});
-    EXPECT_EQ(Highlighted(Paint(t)), Texts{"Text(0,0,#FFFFFF/#000000,x)"});
+    EXPECT_EQ(Highlighted(t.Paint()), Texts{"Text(0,0,#FFFFFF/#000000,x)"});
     EXPECT_EQ(t.view->SelectionText(), "x");
 }
 
@@ -121,7 +114,7 @@ TEST(Rendering, SelectionDrawsOnlyTheSelectedRowsInView) {
     for (int i = 0; i < 200; ++i) t.Out("line " + std::to_string(i) + "\r\n");
     t.Out("end");
     t.view->SetSelection(CPoint{2, 3}, CPoint{2, 185});  // rows 171 to 200 are in view
-    const Texts highlighted = Highlighted(Paint(t));
+    const Texts highlighted = Highlighted(t.Paint());
     ASSERT_EQ(highlighted.size(), 15u);
     EXPECT_EQ(highlighted.front(), "Text(0,2736,#FFFFFF/#000000,line 171 )");
     EXPECT_EQ(highlighted.back(), "Text(0,2960,#FFFFFF/#000000,li)");
@@ -131,9 +124,9 @@ TEST(Rendering, SelectionOnTabLinesCoversTheCellsAsDrawn) {
     TerminalFixture t;
     t.Out("a\tb\tc\r\nxy");
     t.view->SetSelection(CPoint{2, 0}, CPoint{3, 0});  // b, drawn at column 4
-    EXPECT_EQ(Highlighted(Paint(t)), Texts{"Text(32,0,#FFFFFF/#000000,b)"});
+    EXPECT_EQ(Highlighted(t.Paint()), Texts{"Text(32,0,#FFFFFF/#000000,b)"});
     t.view->SetSelection(CPoint{1, 0}, CPoint{1, 1});  // from the first tab through the line break
-    EXPECT_EQ(Highlighted(Paint(t)), (Texts{"Text(8,0,#FFFFFF/#000000,\tb\tc )", "Text(0,16,#FFFFFF/#000000,x)"}));
+    EXPECT_EQ(Highlighted(t.Paint()), (Texts{"Text(8,0,#FFFFFF/#000000,\tb\tc )", "Text(0,16,#FFFFFF/#000000,x)"}));
 }
 
 TEST(Rendering, BackgroundColourChangesCellsAndSelectionAtOnce) {
@@ -142,8 +135,8 @@ TEST(Rendering, BackgroundColourChangesCellsAndSelectionAtOnce) {
     t.platform.Common().AnswerColor(RGB(0, 0, 0x80));
     t.view->ChangeBackColor();
     t.view->SetSelection(CPoint{0, 0}, CPoint{1, 0});
-    const Texts ops = Paint(t).Ops();
-    EXPECT_EQ(ops.front(), "Fill(0,0,648,480,#000080)");
+    const Texts ops = t.Paint().Ops();
+    EXPECT_EQ(ops.front(), "Fill(0,0,664,480,#000080)");
     EXPECT_EQ(ops[1], "Text(0,0,#000000/#000080,ab)");
     EXPECT_EQ(ops[2], "Text(0,0,#000080/#000000,a)");
 }

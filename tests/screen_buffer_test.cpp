@@ -138,12 +138,12 @@ struct TextCase {
 
 // Lines: 0 "line0", ..., 5 "fifth line", 6 "sixth", 7 "seventh".
 const TextCase kTextCases[] = {
-    {"AcrossLines", {2, 5}, {4, 7}, "fth line\r\nsixth\r\nseve"},
-    {"AcrossLinesUpwards", {4, 7}, {2, 5}, "fth line\r\nsixth\r\nseve"},
+    {"AcrossLines", {2, 5}, {4, 7}, "fth line\nsixth\nseve"},
+    {"AcrossLinesUpwards", {4, 7}, {2, 5}, "fth line\nsixth\nseve"},
     {"WithinOneLine", {1, 6}, {4, 6}, "ixt"},
-    {"StartBeyondTheLineEnd", {30, 5}, {2, 6}, "\r\nsi"},
+    {"StartBeyondTheLineEnd", {30, 5}, {2, 6}, "\nsi"},
     {"EndBeyondTheLineEnd", {3, 6}, {40, 6}, "th"},
-    {"EndPastTheLastLine", {5, 6}, {0, 20}, "\r\nseventh"},
+    {"EndPastTheLastLine", {5, 6}, {0, 20}, "\nseventh"},
     {"StartPastTheLastLine", {0, 8}, {0, 20}, ""},
     {"SameCell", {2, 6}, {2, 6}, ""},
 };

@@ -2,6 +2,9 @@
 #include "ConnectedFixture.h"
 #include "net/SockClient.h"
 #include "res/ResourceIds.h"
+#include "res/ToolBar.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -33,7 +36,7 @@ TEST(MouseToCell, BelowTheCurrentLineAndWithTheViewScrolled) {
     EXPECT_EQ(t.view->MouseToCell(At(4, 0)), (CPoint{0, 0}));  // nothing is read while empty
 }
 
-TEST(Selection, DragRepaintsOnlyTheChangedStripsAndCopiesCrLfText) {
+TEST(Selection, DragRepaintsOnlyTheChangedStripsAndCopiesLfText) {
     TerminalFixture t;
     t.Out("line0\r\nline1\r\nline2\r\nthird line\r\nfourth\r\nfifth");
     t.view->OnLButtonDown(0, At(5, 3));
@@ -46,7 +49,7 @@ TEST(Selection, DragRepaintsOnlyTheChangedStripsAndCopiesCrLfText) {
     t.view->OnLButtonUp(0, At(2, 5));
     EXPECT_FALSE(t.Window().HasCapture());
     t.view->CopySelection();
-    EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string(" line\r\nfourth\r\nfi"));
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::string(" line\nfourth\nfi"));
 }
 
 // At the end of the buffer the top row is cut (the client is no whole number of rows): the
@@ -89,7 +92,7 @@ TEST(Selection, CopiedStrayLeadByteConvertsAloneAndKeepsTheNextByte) {
         CPoint end;
         const char* copied;
     };
-    for (Case c : {Case{"X\x82\r\nY", CPoint{1, 1}, "X\uFFFD\r\nY"}, Case{"A\x82 BCD", CPoint{6, 0}, "A\uFFFD BCD"}}) {
+    for (Case c : {Case{"X\x82\r\nY", CPoint{1, 1}, "X\uFFFD\nY"}, Case{"A\x82 BCD", CPoint{6, 0}, "A\uFFFD BCD"}}) {
         TerminalFixture t;
         t.Out(c.output);
         t.view->OnLButtonDown(0, At(0, 0));
@@ -161,16 +164,53 @@ TEST(Accelerators, CopyTakesItsKeysOnlyWhileTextIsSelected) {
         EXPECT_FALSE(t.frame.TranslateAccelerator(id)) << id;
 }
 
+TEST(Selection, ReleasingASelectionMakesItThePrimarySelection) {
+    TerminalFixture t;
+    t.Out("abc def\r\nghi");
+    t.view->OnLButtonDown(0, At(1, 0));
+    t.view->OnLButtonUp(0, At(1, 0));  // a click selects nothing: the primary selection stays
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(EClipboard::PrimarySelection), std::nullopt);
+    t.view->OnLButtonDown(0, At(4, 0));
+    t.view->OnMouseMove(0, At(2, 1));
+    t.view->OnLButtonUp(0, At(2, 1));
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(EClipboard::PrimarySelection), std::string("def\ngh"));
+    EXPECT_EQ(t.platform.ClipboardText().SystemText(), std::nullopt);  // the clipboard only on Copy
+}
+
+// Shift+Page Up, Page Down, Home and End scroll the view; the keys are the frame's, so they
+// never reach the board. 100 lines, 30 rows in view.
+TEST(ScrollKeys, PageAndEndsOfTheBuffer) {
+    TerminalFixture t;
+    for (int i = 0; i < 100; ++i) t.Out("line\r\n");
+    struct Step {
+        UINT key;
+        UINT command;
+        int top;  // the top row afterwards
+    };
+    const Step steps[] = {{VK_PRIOR, ID_SCROLL_PAGE_UP, 41}, {VK_PRIOR, ID_SCROLL_PAGE_UP, 11}, {VK_PRIOR, ID_SCROLL_PAGE_UP, 0},
+                          {VK_NEXT, ID_SCROLL_PAGE_DOWN, 30}, {VK_END, ID_SCROLL_CURRENT, 71}, {VK_HOME, ID_SCROLL_OLDEST, 0}};
+    const auto& keys = Accelerators();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.command);
+        EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const CAccelerator& a) {
+            return a.key == s.key && !a.ctrl && a.shift && !a.alt && a.command == s.command;
+        }));
+        EXPECT_TRUE(t.frame.TranslateAccelerator(s.command));
+        EXPECT_EQ(t.view->GetScrollPosition().y, s.top * 16);
+    }
+}
+
 class Paste : public ConnectedFixture {};
 
-TEST_F(Paste, SendsTheClipboardInOnePieceAndCountsUnmappableCharacters) {
+TEST_F(Paste, SendsTheClipboardInOnePieceOnceUnmappableCharactersAreAccepted) {
     Connect();
+    t.view->Settings().m_nPastePace = kPastePaceAtOnce;
     t.platform.ClipboardText().SetSystemText("日本\r\n😀x");
     t.view->PasteText();
     EXPECT_EQ(server.Read(9), "\x93\xfa\x96{\r\n?x");
     const auto boxes = t.platform.Boxes().TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Shift_JISで表せない文字 1 個を \"?\" として送信しました");
+    EXPECT_EQ(boxes[0].text, "次の文字は Shift_JIS で表せません:\nU+1F600\n\"?\" として送りますか？");
     EXPECT_EQ(t.view->InputLine(), "\x93\xfa\x96{\r\n?x");
 }
 

@@ -36,14 +36,15 @@ bool CHeadlessCommonDialogs::BrowseForFolder(const std::string& title, const std
     return true;
 }
 
-bool CHeadlessClipboard::SetText(const std::string& text) {
+bool CHeadlessClipboard::SetText(const std::string& text, EClipboard which) {
     if (m_bUnavailable) return false;
-    m_text = Utf8FromCp932(text);
+    m_text[Index(which)] = Utf8FromCp932(text);
     return true;
 }
 
-bool CHeadlessClipboard::GetText(std::string& text, int* unmappable) {
-    if (m_bUnavailable || !m_text) return false;
-    text = Cp932FromUtf8(*m_text, unmappable);
+bool CHeadlessClipboard::GetText(std::string& text, std::vector<char32_t>* unmappable, EClipboard which) {
+    const std::optional<std::string>& held = m_text[Index(which)];
+    if (m_bUnavailable || !held) return false;
+    text = Cp932FromUtf8(*held, unmappable);
     return true;
 }

@@ -40,15 +40,21 @@ private:
 
 class CHeadlessClipboard : public IClipboard {
 public:
-    // The clipboard as the window system holds it: UTF-8 text, or nothing.
-    void SetSystemText(std::optional<std::string> utf8) { m_text = std::move(utf8); }
-    const std::optional<std::string>& SystemText() const { return m_text; }
+    // The clipboard (or the primary selection) as the window system holds it: UTF-8 text,
+    // or nothing.
+    void SetSystemText(std::optional<std::string> utf8, EClipboard which = EClipboard::Clipboard) {
+        m_text[Index(which)] = std::move(utf8);
+    }
+    const std::optional<std::string>& SystemText(EClipboard which = EClipboard::Clipboard) const { return m_text[Index(which)]; }
     void SetUnavailable(bool unavailable) { m_bUnavailable = unavailable; }
 
-    bool SetText(const std::string& text) override;
-    bool GetText(std::string& text, int* unmappable) override;
+    bool SetText(const std::string& text, EClipboard which = EClipboard::Clipboard) override;
+    bool GetText(std::string& text, std::vector<char32_t>* unmappable,
+                 EClipboard which = EClipboard::Clipboard) override;
 
 private:
-    std::optional<std::string> m_text;
+    static size_t Index(EClipboard which) { return which == EClipboard::Clipboard ? 0 : 1; }
+
+    std::optional<std::string> m_text[2];
     bool m_bUnavailable = false;
 };

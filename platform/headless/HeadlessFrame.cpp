@@ -51,3 +51,22 @@ CCmdUI CHeadlessFrame::CommandState(UINT id) {
     if (!m_frame.OnUpdateCommand(ui)) ui.enabled = false;  // no handler: disabled
     return ui;
 }
+
+void CHeadlessFrame::ShowFindBar(IFindBarEvents& events, const CFindBarTexts& texts) {
+    m_pFindEvents = &events;
+    m_findTexts = texts;
+}
+
+void CHeadlessFrame::FindType(const std::string& text, bool regex, bool matchCase) {
+    if (m_pFindEvents) m_pFindEvents->OnFindChanged(text, regex, matchCase);
+}
+
+void CHeadlessFrame::FindEnter(bool shift) {
+    if (m_pFindEvents) m_pFindEvents->OnFindStep(shift);
+}
+
+void CHeadlessFrame::FindEscape() {
+    IFindBarEvents* events = m_pFindEvents;
+    m_pFindEvents = nullptr;
+    if (events) events->OnFindClosed();
+}

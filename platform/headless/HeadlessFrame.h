@@ -46,6 +46,18 @@ public:
     void SetToolBar(const std::vector<UINT>& buttons, const CToolBarImage&) override { m_toolbar = buttons; }
     void SetAccelerators(const std::vector<CAccelerator>& accelerators) override { m_accelerators = accelerators; }
     void ShowWindow() override { m_bVisible = true; }
+    void ShowFindBar(IFindBarEvents& events, const CFindBarTexts& texts) override;
+    void HideFindBar() override { m_pFindEvents = nullptr; }
+    void SetFindStatus(const std::string& text) override { m_findStatus = text; }
+
+    // The find bar as the user sees it and uses it.
+    bool FindBarShown() const { return m_pFindEvents != nullptr; }
+    const CFindBarTexts& FindBarTexts() const { return m_findTexts; }
+    const std::string& FindStatus() const { return m_findStatus; }
+    // Types a text (or changes an option), presses Enter or Shift+Enter, presses Escape.
+    void FindType(const std::string& text, bool regex = false, bool matchCase = false);
+    void FindEnter(bool shift = false);
+    void FindEscape();
     void DestroyWindow() override;
 
 private:
@@ -65,4 +77,7 @@ private:
     std::vector<CAccelerator> m_accelerators;
     bool m_bVisible = false;
     bool m_bDestroyed = false;
+    IFindBarEvents* m_pFindEvents = nullptr;
+    CFindBarTexts m_findTexts;
+    std::string m_findStatus;
 };

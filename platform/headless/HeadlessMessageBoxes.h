@@ -1,5 +1,6 @@
 // Message boxes of the headless backend: every box is recorded (text converted to UTF-8)
-// and answered with the next scripted answer, or IDOK / IDNO when none is scripted.
+// and answered with the next scripted answer, or IDOK / IDNO when none is scripted (IDNO
+// whenever the box has a No).
 // A scripted answer the box has no button for (IDCANCEL, as Escape or the window's close
 // button would give, for a Yes/No box) leaves it open, as in the real backend: the next
 // answer counts. A hook runs while the box is "open", as the nested event loop of a real

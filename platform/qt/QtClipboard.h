@@ -5,6 +5,7 @@
 
 class CQtClipboard : public IClipboard {
 public:
-    bool SetText(const std::string& text) override;
-    bool GetText(std::string& text, int* unmappable) override;
+    bool SetText(const std::string& text, EClipboard which = EClipboard::Clipboard) override;
+    bool GetText(std::string& text, std::vector<char32_t>* unmappable,
+                 EClipboard which = EClipboard::Clipboard) override;
 };

@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr int kPaneWidths[] = {0, 70, 50};  // the first pane stretches; the others may widen
+// The first pane stretches; the others may widen. The fourth (the attention count) shows
+// only while it has a text.
+constexpr int kPaneWidths[] = {0, 70, 50, 100};
 // The widest a fitted pane grows, in average characters: a longer text (a serial device's
 // long name) is cut in its middle rather than pushing the window wider.
 constexpr int kMaxPaneCharacters = 48;
@@ -32,6 +34,10 @@ int QtKey(UINT vk) {
     case VK_INSERT: return Qt::Key_Insert;
     case VK_DELETE: return Qt::Key_Delete;
     case VK_BACK: return Qt::Key_Backspace;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_END: return Qt::Key_End;
     default: return 0;
     }
 }
@@ -44,8 +50,9 @@ bool PointerButtonHeld() {
 }  // namespace
 
 CQtFrameWindow::CQtFrameWindow(CFrameWnd& frame, CWnd& view, CQtPaintScheduler& paints)
-    : m_frame(frame), m_viewWnd(view), m_view(new CQtViewWidget(view, paints, this)) {
+    : m_frame(frame), m_viewWnd(view), m_view(new CQtViewWidget(view, paints, this)), m_findBar(new CQtFindBar(this)) {
     setCentralWidget(m_view);
+    addToolBar(Qt::BottomToolBarArea, m_findBar);
     m_view->installEventFilter(this);
     for (int width : kPaneWidths) {
         auto* label = new QLabel(this);
@@ -57,6 +64,7 @@ CQtFrameWindow::CQtFrameWindow(CFrameWnd& frame, CWnd& view, CQtPaintScheduler& 
             label->setFixedWidth(width);
             label->setFrameShape(QFrame::StyledPanel);
             statusBar()->addPermanentWidget(label);
+            label->hide();
         }
         m_panes.push_back(label);
         m_paneTexts.emplace_back();
@@ -85,6 +93,7 @@ void CQtFrameWindow::SetPaneText(int pane, const std::string& text) {
     if (pane < 0 || pane >= static_cast<int>(m_panes.size())) return;
     m_paneTexts[static_cast<size_t>(pane)] = QString::fromStdString(Utf8FromCp932(text));
     ShowPaneText(static_cast<size_t>(pane));
+    if (pane > 0) m_panes[static_cast<size_t>(pane)]->setVisible(!text.empty());
     m_panes[static_cast<size_t>(pane)]->repaint();
 }
 
@@ -265,6 +274,17 @@ void CQtFrameWindow::ShowWindow() {
     show();
     m_view->setFocus(Qt::ActiveWindowFocusReason);  // typing goes to the terminal
     ShowIdleText();
+}
+
+void CQtFrameWindow::ShowFindBar(IFindBarEvents& events, const CFindBarTexts& texts) { m_findBar->Show(events, texts); }
+
+void CQtFrameWindow::HideFindBar() {
+    if (m_findBar->isHidden()) return;
+    m_findBar->Dismiss();
+    // The view takes the bar's room back at once, so that the client size read next (the
+    // one stored at exit, for instance) is the whole one.
+    if (layout()) layout()->activate();
+    m_view->setFocus(Qt::OtherFocusReason);
 }
 
 void CQtFrameWindow::DestroyWindow() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/FrameWnd.h"
+#include "platform/qt/QtFindBar.h"
 #include "platform/qt/QtViewWidget.h"
 
 class CQtFrameWindow : public QMainWindow, public IFramePort {
@@ -36,6 +37,9 @@ public:
     void SetToolBar(const std::vector<UINT>& buttons, const CToolBarImage& image) override;
     void SetAccelerators(const std::vector<CAccelerator>& accelerators) override;
     void ShowWindow() override;
+    void ShowFindBar(IFindBarEvents& events, const CFindBarTexts& texts) override;
+    void HideFindBar() override;
+    void SetFindStatus(const std::string& text) override { m_findBar->SetStatus(text); }
     void DestroyWindow() override;
     bool IsDestroyed() const { return m_bDestroying; }
 
@@ -75,6 +79,7 @@ private:
     // The texts each pane was last fitted to that it shows whole.
     std::vector<QStringList> m_paneWholeTexts;
     QToolBar* m_toolBar = nullptr;
+    CQtFindBar* m_findBar;
     QTimer m_idleUpdate;
     bool m_bDestroying = false;
     bool m_bPlacing = false;

@@ -275,8 +275,12 @@ QVariant CQtViewWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void CQtViewWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
     const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::MiddleButton) {
+        m_wnd.OnMButtonDown(MouseFlags(event->buttons(), event->modifiers()), CPoint{p.x(), p.y()});
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
     m_wnd.OnLButtonDown(MouseFlags(event->buttons(), event->modifiers()), CPoint{p.x(), p.y()});
 }
 

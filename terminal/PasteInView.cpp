@@ -1,0 +1,97 @@
+// Paste to the board from the clipboard or, with the middle button, the primary selection:
+// characters code page 932 cannot hold are listed before anything is sent, line ends follow
+// the user's rule, and a text of several lines can go a line at a time (CPastePacer) with
+// its progress in the status bar.
+#include <algorithm>
+#include <cstdio>
+
+#include "frame/MainFrame.h"
+#include "platform/Format.h"
+#include "res/ResourceIds.h"
+#include "res/Resources.h"
+#include "terminal/KestrelView.h"
+#include "terminal/PasteDlg.h"
+
+namespace {
+
+// "U+00E9 U+1F600": each character once, in the order met; the rest as "...".
+std::string CodePointList(const std::vector<char32_t>& points) {
+    constexpr size_t kShown = 16;
+    std::vector<char32_t> distinct;
+    for (char32_t c : points)
+        if (std::find(distinct.begin(), distinct.end(), c) == distinct.end()) distinct.push_back(c);
+    std::string list;
+    for (size_t i = 0; i < distinct.size() && i < kShown; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%sU+%04X", i ? " " : "", static_cast<unsigned>(distinct[i]));
+        list += code;
+    }
+    if (distinct.size() > kShown) list += " ...";
+    return list;
+}
+
+}  // namespace
+
+void CKestrelView::PasteText() { Paste(EClipboard::Clipboard); }
+
+void CKestrelView::OnCmdPasteSettings() {
+    CPasteDlg dlg(m_platform.Dialogs(), m_resources, m_app);
+    dlg.m_nPace = m_settings.m_nPastePace;
+    dlg.m_nDelay = m_settings.m_nPasteDelay;
+    dlg.m_bCrForLineEnds = m_settings.m_nPasteLineEnds;
+    if (dlg.DoModal() != IDOK) return;
+    m_settings.m_nPastePace = dlg.m_nPace;
+    m_settings.m_nPasteDelay = dlg.m_nDelay;
+    m_settings.m_nPasteLineEnds = dlg.m_bCrForLineEnds;
+}
+
+void CKestrelView::OnMButtonDown(UINT /*flags*/, CPoint /*pt*/) { Paste(EClipboard::PrimarySelection); }
+
+void CKestrelView::Paste(EClipboard which) {
+    // One paste at a time: a second one while a paced paste runs would be mixed into it.
+    if (m_paste.Active()) return;
+    std::string text;
+    std::vector<char32_t> unmappable;
+    if (!m_platform.Clipboard().GetText(text, &unmappable, which)) return;
+    // The text up to its first NUL.
+    text.resize(std::min(text.size(), text.find('\0')));
+    if (text.empty()) return;
+    // All or nothing: a paste the connection cannot take whole is not begun.
+    if (m_pSocket && text.size() > m_pSocket->SendRoom()) {
+        MessageBox(FormatText(m_resources.LoadString(IDS_PASTE_TOO_LARGE), {text.size(), m_pSocket->SendRoom()}),
+                   MB_ICONERROR | MB_OK);
+        return;
+    }
+    if (!unmappable.empty() &&
+        MessageBox(FormatText(m_resources.LoadString(IDS_PASTE_UNMAPPABLE_ASK), {CodePointList(unmappable)}),
+                   MB_ICONWARNING | MB_OKCANCEL) != IDOK)
+        return;
+    text = ApplyPasteLineEnds(text, m_settings.m_nPasteLineEnds == 1);
+    std::vector<std::string> lines = SplitPasteLines(text);
+    bool paced = false;
+    if (lines.size() > 1 && m_settings.m_nPastePace == kPastePaceAlways) paced = true;
+    if (lines.size() > 1 && m_settings.m_nPastePace == kPastePaceAsk) {
+        const int answer = MessageBox(FormatString(IDS_PASTE_ASK_PACE, static_cast<int>(lines.size())),
+                                      MB_ICONQUESTION | MB_YESNOCANCEL);
+        if (answer == IDCANCEL) return;
+        paced = answer == IDYES;
+    }
+    // Enter records the typed and pasted text as one history entry.
+    m_strInputLine += text;
+    if (paced)
+        m_paste.Start(std::move(lines), m_settings.m_nPasteDelay);
+    else
+        SendString(text.data(), static_cast<int>(text.size()));
+}
+
+void CKestrelView::OnPasteProgress() {
+    if (IFramePort* port = m_pFrame ? m_pFrame->GetPort() : nullptr) {
+        const bool running = m_paste.Active();
+        const std::string& format =
+            m_resources.LoadString(running ? IDS_PASTE_PROGRESS : m_paste.WasStopped() ? IDS_PASTE_STOPPED : IDS_PASTE_DONE);
+        port->SetPaneText(0, running || m_paste.WasStopped() ? FormatText(format, {m_paste.Sent(), m_paste.Total()})
+                                                             : FormatText(format, {m_paste.Total()}));
+    }
+    if (m_paste.Active()) return;
+    for (char c : m_paste.TakeHeld()) OnChar(static_cast<unsigned char>(c), 1, 0);
+}
