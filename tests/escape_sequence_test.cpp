@@ -16,7 +16,7 @@ namespace {
 
 class CLogSink : public ILineSink {
 public:
-    void OnLineCompleted(const std::string& line) override { lines += "<" + line + ">"; }
+    void OnLineCompleted(const CBufferLine& line) override { lines += "<" + line.text + ">"; }
     std::string lines;
 };
 

@@ -231,6 +231,8 @@ TEST(ScreenBuffer, TextAcrossAContinuationHasNoLineEndThere) {
     const std::string text = "head\r\n" + A(kCap) + "tail\r\nnext";
     buffer.Write(text.data(), static_cast<int>(text.size()));
     EXPECT_EQ(buffer.Text(CPoint{0, 0}, CPoint{4, 3}), text);
+}
+
 // Each chunk is written at its own time (the n-th at n seconds); each line shows the
 // chunk whose time it took, 0 for none.
 struct TimeCase {
