@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             alone.Clear();
         } else if (control == 0xFE) {
             const bool on = !alone.InterpretsSequences();
-            t.view->m_buffer.SetInterpretSequences(on);
+            t.view->SetEscapeSequences(on);
             alone.SetInterpretSequences(on);
         } else {
             const size_t length = std::min<size_t>(1 + control % 64, size - at);
