@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -479,17 +480,25 @@ TEST_F(StartUpTest, UnusableSlotFolderIsReportedAndEndsWithAnError) {
     EXPECT_TRUE(Dialogs().Opened().empty());  // no first-run prompt either
 }
 
-// Real processes: the children run the start-up and the end of the program at once. The
-// seventeenth says why it does not start and ends with an error status.
+// Real processes: the children run the start-up and the end of the program at once. Those
+// that got a slot hold it until the parent has heard from all seventeen, so one always finds
+// the table full, however slowly the children start; it says why it does not start and ends
+// with an error status.
 TEST_F(StartUpTest, SixteenInstancesGetDistinctSlotsTheSeventeenthEndsAndAllKeysSurviveTheirExit) {
     Device(2, 1);
     int go[2];
+    int claimed[2];
+    int release[2];
     ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(claimed), 0);
+    ASSERT_EQ(::pipe(release), 0);
     std::vector<pid_t> children;
     for (int i = 0; i < 17; ++i) {
         pid_t pid = ::fork();
         if (pid == 0) {
             ::close(go[1]);
+            ::close(claimed[0]);
+            ::close(release[1]);
             char byte;
             if (::read(go[0], &byte, 1) != 0) _exit(3);  // wait until the parent closes the pipe
             AppFixture local;
@@ -498,13 +507,13 @@ TEST_F(StartUpTest, SixteenInstancesGetDistinctSlotsTheSeventeenthEndsAndAllKeys
             CKestrelApp app(CAppServices{local.platform, local.resources, registry, slots, local.board, nullptr});
             if (!app.LoadSettings()) {
                 const auto& boxes = local.platform.Boxes().Boxes();
-                _exit(boxes.size() == 1 && app.ExitInstance() == 1 &&
-                              boxes[0].text == "この接続先のインスタンスが既に 16 個 (上限) 動いています。"
-                                               "どれかを終了してから起動してください。"
-                          ? 17
-                          : 4);
+                const bool told = boxes.size() == 1 && app.ExitInstance() == 1 &&
+                                  boxes[0].text == "この接続先のインスタンスが既に 16 個 (上限) 動いています。"
+                                                   "どれかを終了してから起動してください。";
+                _exit(::write(claimed[1], "f", 1) == 1 && told ? 17 : 4);
             }
-            ::usleep(300000);  // all hold their slots at the same time
+            // Holds the slot until the parent lets all go at once.
+            if (::write(claimed[1], "c", 1) != 1 || ::read(release[0], &byte, 1) != 0) _exit(6);
             app.m_settings.m_nFontSize = 20 + app.m_nSlot;
             app.ExitInstance();
             _exit(app.m_strInstanceKey.size() == 7 ? 0 : 5);
@@ -513,6 +522,17 @@ TEST_F(StartUpTest, SixteenInstancesGetDistinctSlotsTheSeventeenthEndsAndAllKeys
     }
     ::close(go[0]);
     ::close(go[1]);
+    ::close(claimed[1]);
+    ::close(release[0]);
+    std::string heard;  // "c" from each that holds a slot, "f" from each that got none
+    for (pollfd p{claimed[0], POLLIN, 0}; heard.size() < 17 && ::poll(&p, 1, 120000) == 1;) {
+        char byte;
+        if (::read(claimed[0], &byte, 1) != 1) break;
+        heard += byte;
+    }
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), 'c'), 16) << heard;
+    ::close(release[1]);
+    ::close(claimed[0]);
     int ended = 0;
     for (pid_t pid : children) {
         int status = 0;

@@ -313,10 +313,14 @@ bool CRegistry::WriteValues(HKEY_ROOT root, const std::string& path, const std::
 std::string CRegistry::SetAsideDamagedUserFile() {
     if (m_userFile.empty()) return std::string();
     const std::string file = FollowLinks(m_userFile);
+    const auto damaged = [&file] {
+        std::string text;
+        return !IsReadOnly(file) && ReadFile(file, text) == ReadResult::Ok && !regfile::Parse(text).text;
+    };
+    // The lock only when there is something to move: a start-up does not wait for the writers.
+    if (!damaged()) return std::string();
     const WriteLock lock(file);
-    std::string text;
-    if (!lock.Held() || IsReadOnly(file) || ReadFile(file, text) != ReadResult::Ok || regfile::Parse(text).text)
-        return std::string();
+    if (!lock.Held() || !damaged()) return std::string();
     const std::string copy = KeepDamagedFile(file);
     if (!copy.empty()) ::unlink(file.c_str());
     return copy;
