@@ -38,7 +38,7 @@ public:
     void ShowWindow() override;
     void ShowFindBar(IFindBarEvents& events, const CFindBarTexts& texts) override;
     void HideFindBar() override;
-    void SetFindStatus(const std::string& text) override { m_findBar->SetStatus(text); }
+    void SetFindStatus(const std::string& text) override;
     void DestroyWindow() override;
     bool IsDestroyed() const { return m_bDestroying; }
 
@@ -72,7 +72,7 @@ private:
     CQtViewWidget* m_view;
     std::vector<QLabel*> m_panes;
     QToolBar* m_toolBar = nullptr;
-    CQtFindBar* m_findBar;
+    CQtFindBar* m_findBar = nullptr;
     QTimer m_idleUpdate;
     bool m_bDestroying = false;
     bool m_bPlacing = false;
