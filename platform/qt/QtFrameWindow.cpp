@@ -50,9 +50,8 @@ bool PointerButtonHeld() {
 }  // namespace
 
 CQtFrameWindow::CQtFrameWindow(CFrameWnd& frame, CWnd& view, CQtPaintScheduler& paints)
-    : m_frame(frame), m_viewWnd(view), m_view(new CQtViewWidget(view, paints, this)), m_findBar(new CQtFindBar(this)) {
+    : m_frame(frame), m_viewWnd(view), m_view(new CQtViewWidget(view, paints, this)) {
     setCentralWidget(m_view);
-    addToolBar(Qt::BottomToolBarArea, m_findBar);
     m_view->installEventFilter(this);
     for (int width : kPaneWidths) {
         auto* label = new QLabel(this);
@@ -276,10 +275,21 @@ void CQtFrameWindow::ShowWindow() {
     ShowIdleText();
 }
 
-void CQtFrameWindow::ShowFindBar(IFindBarEvents& events, const CFindBarTexts& texts) { m_findBar->Show(events, texts); }
+void CQtFrameWindow::ShowFindBar(IFindBarEvents& events, const CFindBarTexts& texts) {
+    // Made when first asked for, under the view.
+    if (!m_findBar) {
+        m_findBar = new CQtFindBar(this);
+        addToolBar(Qt::BottomToolBarArea, m_findBar);
+    }
+    m_findBar->Show(events, texts);
+}
+
+void CQtFrameWindow::SetFindStatus(const std::string& text) {
+    if (m_findBar) m_findBar->SetStatus(text);
+}
 
 void CQtFrameWindow::HideFindBar() {
-    if (m_findBar->isHidden()) return;
+    if (!m_findBar || m_findBar->isHidden()) return;
     m_findBar->Dismiss();
     // The view takes the bar's room back at once, so that the client size read next (the
     // one stored at exit, for instance) is the whole one.

@@ -39,7 +39,7 @@ public:
     void ShowWindow() override;
     void ShowFindBar(IFindBarEvents& events, const CFindBarTexts& texts) override;
     void HideFindBar() override;
-    void SetFindStatus(const std::string& text) override { m_findBar->SetStatus(text); }
+    void SetFindStatus(const std::string& text) override;
     void DestroyWindow() override;
     bool IsDestroyed() const { return m_bDestroying; }
 
@@ -79,7 +79,7 @@ private:
     // The texts each pane was last fitted to that it shows whole.
     std::vector<QStringList> m_paneWholeTexts;
     QToolBar* m_toolBar = nullptr;
-    CQtFindBar* m_findBar;
+    CQtFindBar* m_findBar = nullptr;
     QTimer m_idleUpdate;
     bool m_bDestroying = false;
     bool m_bPlacing = false;

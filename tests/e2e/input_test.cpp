@@ -258,14 +258,16 @@ TEST_P(Pointer, TextMovesByWholeLines) {
     }
     board.Send(lines);
     const Rect view = grid->view;
-    auto row = [&](int r) { return Rect{view.x, view.y + r * grid->cellHeight, view.width, grid->cellHeight}; };
+    // The lines' text ("line 000") within the first 20 cells: the vertical bar that comes
+    // once the lines no longer fit takes the right edge of the area measured before.
+    auto row = [&](int r) { return Rect{view.x, view.y + r * grid->cellHeight, 20 * grid->cellWidth, grid->cellHeight}; };
     // The text is scrolled to its end once the rows above the last line hold lines.
     ASSERT_TRUE(Eventually("the last lines show", [&] {
         const WindowImage image = window->Capture();
         return image.CountOther(row(0), kWhite) > 0 && image.CountOther(row(10), kWhite) > 0;
     }));
     const WindowImage before = window->Capture();
-    const int bar = view.x + view.width + 5;  // the vertical scroll bar, right of the view
+    const int bar = view.x + view.width - 5;  // the vertical scroll bar, at the right edge
     for (const PointerStep& step : GetParam().steps) {
         const int x = std::string(step.where) == "bar" ? bar : view.x + view.width / 2;
         const int y = view.y + view.height / 2;
