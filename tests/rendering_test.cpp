@@ -58,7 +58,7 @@ TEST(Rendering, ColouredRunsAreDrawnInTheirColoursAndAttributes) {
     TerminalFixture t(options);
     // Red, then bold on blue, then faint (half way to the background), then inverse.
     t.Out("a\x1b[31mbc\x1b[1;44md\x1b[0;2me\x1b[0;7mf\x1b[0;4mg\x1b[m\r\nplain");
-    const Texts ops = Paint(t).Ops();
+    const Texts ops = t.Paint().Ops();
     EXPECT_EQ(ops, (Texts{"Fill(0,0,648,480,#FFFFFF)", "Text(0,0,#000000/#FFFFFF,a)", "Text(8,0,#CD0000/#FFFFFF,bc)",
                           "Text(24,0,#CD0000/#0000EE+b,d)", "Text(32,0,#7F7F7F/#FFFFFF,e)", "Text(40,0,#FFFFFF/#000000,f)",
                           "Text(48,0,#000000/#FFFFFF+u,g)", "Text(0,16,#000000/#FFFFFF,plain)"}));
@@ -71,7 +71,7 @@ TEST(Rendering, SelectionInvertsEachColouredRun) {
     t.Out("ab\x1b[32mcd\x1b[7mef\r\nx");
     t.view->SetSelection(CPoint{1, 0}, CPoint{0, 1});
     EXPECT_EQ(t.view->SelectionText(), "bcdef\r\n");  // copied as plain text
-    const Texts ops = Paint(t).Ops();
+    const Texts ops = t.Paint().Ops();
     // After the line's own drawing: b, then cd and ef in their colours swapped, then the
     // line break's cell in the terminal's own colours swapped.
     EXPECT_EQ(Texts(ops.end() - 4, ops.end()), (Texts{"Text(8,0,#FFFFFF/#000000,b)", "Text(16,0,#FFFFFF/#00CD00,cd)",
@@ -150,7 +150,7 @@ TEST(Rendering, LongLineShowsItsContinuationsMarkedAndSelectedCellsInViewOnly) {
     for (size_t at = 0; at < line.size(); at += 4096) t.Out(line.substr(at, 4096));
     t.Out("\r\nnext");
     t.view->SetSelection(CPoint{0, 0}, CPoint{2, 3});
-    CRecordingDC dc = Paint(t);
+    CRecordingDC dc = t.Paint();
     Texts fills;
     for (const std::string& op : dc.Ops())
         if (op.rfind("Fill(", 0) == 0) fills.push_back(op);
@@ -159,7 +159,7 @@ TEST(Rendering, LongLineShowsItsContinuationsMarkedAndSelectedCellsInViewOnly) {
     ASSERT_EQ(highlighted.size(), 4u);
     for (const std::string& text : highlighted) EXPECT_LT(text.size(), 200u);  // not 64 KiB
     t.ScrollToX(8 * 8);
-    const CRecordingDC scrolled = Paint(t);
+    const CRecordingDC scrolled = t.Paint();
     for (const std::string& op : scrolled.Ops()) EXPECT_EQ(op.find(",#000000)"), std::string::npos) << op;
 }
 
@@ -187,7 +187,7 @@ TEST(Rendering, TheTimeGutterStandsLeftOfTheText) {
 
     t.view->Settings().m_nAutoConnect = 1;
     t.view->OnBoardReset();  // a separator line
-    CRecordingDC dc = Paint(t);
+    CRecordingDC dc = t.Paint();
     EXPECT_EQ(dc.Origin(), (CPoint{-104, 0}));
     // The gutter widens the document past the window: the horizontal bar takes 16 pixels.
     EXPECT_EQ(dc.Ops(), (Texts{"Fill(0,0,648,464,#FFFFFF)", "Text(0,0,#000000/#FFFFFF,one)", "Text(0,16,#000000/#FFFFFF,two)",
@@ -197,7 +197,7 @@ TEST(Rendering, TheTimeGutterStandsLeftOfTheText) {
                                "Text(-104,32,#7F7F7F/#FFFFFF,08:00:01.500)", "Text(-104,48,#7F7F7F/#FFFFFF,08:00:01.500)",
                                "Text(-104,64,#7F7F7F/#FFFFFF,            )"}));
     t.view->SetTimeView(TimeView::Off);
-    EXPECT_EQ(Paint(t).Origin(), (CPoint{0, 0}));
+    EXPECT_EQ(t.Paint().Origin(), (CPoint{0, 0}));
     EXPECT_EQ(t.Window().Caret().pos, (CPoint{0, 64}));
 }
 
