@@ -116,8 +116,8 @@ const RepaintCase kRepaintCases[] = {
     // an erase or a delete the rest of the line.
     {"ColouredOverwriteRepaintsTheCellsWritten", "abc", -1, "\r\x1b[31mab", {"Invalidate(0,0,24,16)"}, true},
     {"CursorMoveRepaintsNoCell", "abcdef", -1, "\x1b[3D", {"Invalidate(48,0,48,16)"}, true},
-    {"EraseToTheEndRepaintsTheRest", "abcdef", -1, "\x1b[3D\x1b[K", {"Invalidate(24,0,648,16)"}, true},
-    {"DeleteRepaintsTheRest", "abcdef", -1, "\r\x1b[2P", {"Invalidate(0,0,648,16)"}, true},
+    {"EraseToTheEndRepaintsTheRest", "abcdef", -1, "\x1b[3D\x1b[K", {"Invalidate(24,0,664,16)"}, true},
+    {"DeleteRepaintsTheRest", "abcdef", -1, "\r\x1b[2P", {"Invalidate(0,0,664,16)"}, true},
     {"EraseToTheCursorRepaintsItsCells", "abcdef", -1, "\x1b[3D\x1b[1K", {"Invalidate(0,0,48,16)"}, true},
 };
 

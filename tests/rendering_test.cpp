@@ -59,7 +59,7 @@ TEST(Rendering, ColouredRunsAreDrawnInTheirColoursAndAttributes) {
     // Red, then bold on blue, then faint (half way to the background), then inverse.
     t.Out("a\x1b[31mbc\x1b[1;44md\x1b[0;2me\x1b[0;7mf\x1b[0;4mg\x1b[m\r\nplain");
     const Texts ops = t.Paint().Ops();
-    EXPECT_EQ(ops, (Texts{"Fill(0,0,648,480,#FFFFFF)", "Text(0,0,#000000/#FFFFFF,a)", "Text(8,0,#CD0000/#FFFFFF,bc)",
+    EXPECT_EQ(ops, (Texts{"Fill(0,0,664,480,#FFFFFF)", "Text(0,0,#000000/#FFFFFF,a)", "Text(8,0,#CD0000/#FFFFFF,bc)",
                           "Text(24,0,#CD0000/#0000EE+b,d)", "Text(32,0,#7F7F7F/#FFFFFF,e)", "Text(40,0,#FFFFFF/#000000,f)",
                           "Text(48,0,#000000/#FFFFFF+u,g)", "Text(0,16,#000000/#FFFFFF,plain)"}));
 }
@@ -70,7 +70,7 @@ TEST(Rendering, SelectionInvertsEachColouredRun) {
     TerminalFixture t(options);
     t.Out("ab\x1b[32mcd\x1b[7mef\r\nx");
     t.view->SetSelection(CPoint{1, 0}, CPoint{0, 1});
-    EXPECT_EQ(t.view->SelectionText(), "bcdef\r\n");  // copied as plain text
+    EXPECT_EQ(t.view->SelectionText(), "bcdef\n");  // copied as plain text
     const Texts ops = t.Paint().Ops();
     // After the line's own drawing: b, then cd and ef in their colours swapped, then the
     // line break's cell in the terminal's own colours swapped.
@@ -154,7 +154,7 @@ TEST(Rendering, LongLineShowsItsContinuationsMarkedAndSelectedCellsInViewOnly) {
     Texts fills;
     for (const std::string& op : dc.Ops())
         if (op.rfind("Fill(", 0) == 0) fills.push_back(op);
-    EXPECT_EQ(fills, (Texts{"Fill(0,0,648,480,#FFFFFF)", "Fill(0,16,2,32,#000000)", "Fill(0,32,2,48,#000000)"}));
+    EXPECT_EQ(fills, (Texts{"Fill(0,0,664,480,#FFFFFF)", "Fill(0,16,2,32,#000000)", "Fill(0,32,2,48,#000000)"}));
     const Texts highlighted = Highlighted(dc);
     ASSERT_EQ(highlighted.size(), 4u);
     for (const std::string& text : highlighted) EXPECT_LT(text.size(), 200u);  // not 64 KiB
@@ -190,7 +190,7 @@ TEST(Rendering, TheTimeGutterStandsLeftOfTheText) {
     CRecordingDC dc = t.Paint();
     EXPECT_EQ(dc.Origin(), (CPoint{-104, 0}));
     // The gutter widens the document past the window: the horizontal bar takes 16 pixels.
-    EXPECT_EQ(dc.Ops(), (Texts{"Fill(0,0,648,464,#FFFFFF)", "Text(0,0,#000000/#FFFFFF,one)", "Text(0,16,#000000/#FFFFFF,two)",
+    EXPECT_EQ(dc.Ops(), (Texts{"Fill(0,0,664,464,#FFFFFF)", "Text(0,0,#000000/#FFFFFF,one)", "Text(0,16,#000000/#FFFFFF,two)",
                                "Text(0,32,#000000/#FFFFFF,x)",
                                "Text(0,48,#7F7F7F/#FFFFFF,── ボードをリセットしました 08:00:01.500 ──)",
                                "Text(-104,0,#7F7F7F/#FFFFFF,08:00:00.000)", "Text(-104,16,#7F7F7F/#FFFFFF,08:00:01.500)",

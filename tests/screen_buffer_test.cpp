@@ -225,12 +225,12 @@ TEST_P(LongLine, StopsAtTheLimitAndGoesOnInAContinuation) {
 INSTANTIATE_TEST_SUITE_P(Cases, LongLine, ::testing::ValuesIn(kLongLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A long line copied across the cut is the line as received.
+// A long line copied across the cut is the line as received (line ends as LF).
 TEST(ScreenBuffer, TextAcrossAContinuationHasNoLineEndThere) {
     CScreenBuffer buffer(500);
     const std::string text = "head\r\n" + A(kCap) + "tail\r\nnext";
     buffer.Write(text.data(), static_cast<int>(text.size()));
-    EXPECT_EQ(buffer.Text(CPoint{0, 0}, CPoint{4, 3}), text);
+    EXPECT_EQ(buffer.Text(CPoint{0, 0}, CPoint{4, 3}), "head\n" + A(kCap) + "tail\nnext");
 }
 
 // Each chunk is written at its own time (the n-th at n seconds); each line shows the
