@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Key to board during a flood: the real terminal in its window on a private Xvfb reads a
+# flood of BYTES (default 2 GB) from a loopback board (key_latency_board.py) while xdotool
+# types KEYS (default 4) keys; each line printed is one key's time from just before xdotool
+# ran to the byte's arrival at the board, and whether the flood was still running. The time
+# includes starting xdotool and the X server's delivery, so compare with a key typed after
+# the flood (the last line) on the same machine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+bytes=${BYTES:-2000000000}
+keys=${KEYS:-4}
+work=$(mktemp -d "${TMPDIR:-/tmp}/kestrel2-latency-XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+python3 "$root/bench/key_latency_board.py" "$work" "$bytes" &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+mkdir -p "$work/config/kestrel2" "$work/etc"
+printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRAMBLE\\HALCYONX\\TOOLS\\Kestrel2\\X000N00]\n"IPADR"="127.0.0.1"\n"PORT"=dword:%08x\n' \
+  "$(cat "$work/port")" >"$work/config/kestrel2/registry.reg"
+
+number=170
+while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+export DISPLAY=":$number"
+Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+export XDG_CONFIG_DIRS="$work/etc" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+export KESTREL2_RESOURCE_DIR="$build/lib"
+(cd "$work" && exec "$build/bin/kestrel2" >"$work/kestrel2.log" 2>&1) &
+pids+=($!)
+window=$(xdotool search --sync --name '^Kestrel2 \[' | head -1)
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+for _ in $(seq 50); do [ -s "$work/start" ] && break; sleep 0.1; done
+for _ in $(seq "$keys"); do
+  python3 -c 'import time; print(repr(time.time()))' >>"$work/typed"
+  xdotool key x
+  sleep 0.5
+done
+for _ in $(seq 200); do [ -s "$work/floodend" ] && break; sleep 0.1; done
+python3 -c 'import time; print(repr(time.time()))' >>"$work/typed"
+xdotool key x
+sleep 1
+end=$(cat "$work/floodend" 2>/dev/null || echo 0)
+paste "$work/typed" "$work/arrivals" | awk -v end="$end" '{
+  printf "key %d: %.1f ms%s\n", NR, ($2 - $1) * 1000, ($1 < end ? " (during the flood)" : " (after the flood)") }'
+echo "flood: $bytes bytes in $(python3 -c "print('%.2f' % ($end - $(cat "$work/start")))") s"
