@@ -4,12 +4,16 @@
 # types KEYS (default 4) keys; each line printed is one key's time from just before xdotool
 # ran to the byte's arrival at the board, and whether the flood was still running. The time
 # includes starting xdotool and the X server's delivery, so compare with a key typed after
-# the flood (the last line) on the same machine.
+# the flood (the last line) on the same machine. Installs what the demo needs unless
+# SKIP_INSTALL is set, and builds the terminal in BUILD_DIR (default build/) if it is not there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 bytes=${BYTES:-2000000000}
 keys=${KEYS:-4}
+[ -n "${SKIP_INSTALL:-}" ] || "$root/scripts/install-deps.sh" run
+command -v python3 >/dev/null || { echo "key_latency.sh needs python3 (apt-get install python3)" >&2; exit 1; }
+[ -x "$build/bin/kestrel2" ] || { cmake -S "$root" -B "$build" -G Ninja >/dev/null && cmake --build "$build" --target kestrel2; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrel2-latency-XXXXXX")
 pids=()
 cleanup() {
