@@ -34,11 +34,7 @@ int CKestrelView::ConnectTarget() {
         PlaceCaret();
         ShowCaret();
     }
-    m_bConnected = 0;
-    if (m_pSocket) {
-        HideCaret();
-        m_pSocket.reset();
-    }
+    CloseSocket();
     m_pSocket = MakeConnection(m_platform.EventLoop(), *this, m_settings);
     if (const unsigned message = m_pSocket->Open(m_settings); message != 0) {
         // Waiting, an attempt that cannot start is one more failure, without a box.
