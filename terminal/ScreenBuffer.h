@@ -18,6 +18,7 @@
 #include "terminal/LineBuffer.h"
 #include "terminal/LineCells.h"
 #include "terminal/LineSink.h"
+#include "terminal/TerminalModes.h"
 
 class CScreenBuffer {
 public:
@@ -69,6 +70,8 @@ public:
     char HeldLead() const { return m_chHeld; }
     // Sequences and control bytes consumed without an effect since the buffer was made.
     long long IgnoredSequences() const { return m_nIgnored; }
+    // The modes the board's program set (all at their defaults while sequences are off).
+    const CTerminalModes& Modes() const { return m_modes; }
 
     // The display width in cells of the first `count` bytes of `line`.
     int ComputeColumn(const std::string& line, int count) const;
@@ -187,6 +190,7 @@ private:
     bool m_bInsertMode = false;   // IRM: written text pushes the rest of the line right
     bool m_bCursorMoved = false;  // the cursor's byte offset is to be found from its column
     long long m_nIgnored = 0;
+    CTerminalModes m_modes;
     CColumnCache m_columns;  // cell columns in the current line
     int m_nTabsInLine = 0;   // tabs stored in the current line (some may be gone since)
     // The write under way: its damage, the bytes of the current line it changed (none while
