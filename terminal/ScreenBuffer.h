@@ -116,6 +116,8 @@ private:
     void SetModes(bool on);
     // The cursor is a cell column; its byte offset follows when a byte is written.
     void MoveToColumn(long long column);
+    // A move left (backspace, CUB), which also drops the blanks it backs over at the line's end.
+    void MoveLeftTo(long long column);
     void TabInterpreted();
     // Stores bytes at the cursor's column: pads the line up to it, splits a character it
     // lies inside, and in insert mode makes room first.

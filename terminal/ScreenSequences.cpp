@@ -67,7 +67,7 @@ void CScreenBuffer::SequenceControl(char b) {
         TabInterpreted();
         break;
     case '\b':
-        if (m_nCurCol > 0) MoveToColumn(m_nCurCol - 1);
+        if (m_nCurCol > 0) MoveLeftTo(m_nCurCol - 1);
         break;
     case '\a':  // the bell: no glyph, no sound
     case '\0':
@@ -104,7 +104,7 @@ void CScreenBuffer::ControlSequence() {
         MoveToColumn(static_cast<long long>(m_nCurCol) + p.Count(0));
         break;
     case 'D':  // CUB
-        MoveToColumn(static_cast<long long>(m_nCurCol) - p.Count(0));
+        MoveLeftTo(static_cast<long long>(m_nCurCol) - p.Count(0));
         break;
     case 'G':  // CHA
     case '`':  // HPA
@@ -162,6 +162,24 @@ void CScreenBuffer::MoveToColumn(long long column) {
         m_nCurPos = ClampToInt(static_cast<long long>(m_bEmpty ? 0 : CurrentText().size()) + column - width);
     else
         m_nCurPos = static_cast<int>(OffsetAtColumn(CurrentText(), column, m_nTabWidth));
+}
+
+void CScreenBuffer::MoveLeftTo(long long column) {
+    MoveToColumn(column);
+    if (m_bEmpty) return;
+    // Blanks left behind the cursor at the line's end were written only to erase what stood
+    // there (a line editor echoes a backspace as "\b \b"): the board's line ends at the
+    // cursor, and so does this one, for the history's recall and the log. Blanks in a colour
+    // show, and stay.
+    std::string& line = CurrentText();
+    const auto at = static_cast<size_t>(m_nCurPos);
+    if (at >= line.size() || Column(line, at) != m_nCurCol) return;
+    if (line.find_first_not_of(' ', at) != std::string::npos) return;
+    CStyleRuns& styles = CurrentStyles();
+    if (!styles.Empty() && (styles.Runs().back().begin > at || !styles.Runs().back().style.IsDefault())) return;
+    BeforeEdit(line, at);
+    styles.Erase(at, line.size() - at);
+    line.resize(at);
 }
 
 void CScreenBuffer::TabInterpreted() {

@@ -6,6 +6,7 @@ namespace {
 
 class History : public ConnectedFixture {
 protected:
+    explicit History(TerminalOptions options = {}) : ConnectedFixture(options) {}
     void SetUp() override {
         Connect();
         Echo("board> ");
@@ -126,5 +127,51 @@ TEST_F(History, F7ListsLongEntriesShortenedAndSendsThemWhole) {
     Key(VK_F7);
     EXPECT_TRUE(Receive(big.size()) == big);
 }
+
+// A board that echoes a backspace as "\b \b" leaves blanks behind the cursor where the
+// screen moves the cursor back rather than deleting (escape sequences on): the board's line
+// ends at the cursor all the same, and recall erases exactly the input typed on it.
+class HistoryAfterErasingEcho : public History, public ::testing::WithParamInterface<bool> {
+protected:
+    HistoryAfterErasingEcho() : History(Options()) {}
+    static TerminalOptions Options() {
+        TerminalOptions options;
+        options.escapeSequences = GetParam();
+        return options;
+    }
+    void TypeEchoed(const std::string& bytes) {
+        Type(bytes);
+        EchoSent(server.Read(bytes.size()));
+    }
+};
+
+TEST_P(HistoryAfterErasingEcho, F3ErasesOnlyWhatIsLeftOfTheTypedInput) {
+    Echo("=> ");
+    Enter("ls");
+    Echo("=> ");
+    TypeEchoed("abcd\b\b");
+    Key(VK_F3);
+    EXPECT_EQ(server.Read(4), "\b\bls");
+}
+
+TEST_P(HistoryAfterErasingEcho, F5ErasesEachRecalledEntryExactly) {
+    Echo("=> ");
+    for (const char* line : {"aa", "ls", "pwd", "ls"}) {
+        Enter(line);
+        Echo("=> ");
+    }
+    std::vector<std::string> sent;
+    for (size_t size : {2, 5, 5, 4}) {
+        Key(VK_F5);
+        sent.push_back(server.Read(size));
+        EchoSent(sent.back());
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"ls", "\b\bpwd", "\b\b\bls", "\b\baa"}));
+    EXPECT_EQ(server.Read(1, 100), "");
+    EXPECT_EQ(t.view->Buffer().Line(t.view->Buffer().CurLine()), "=> aa");
+}
+
+INSTANTIATE_TEST_SUITE_P(EscapeSequences, HistoryAfterErasingEcho, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
 
 }  // namespace

@@ -370,4 +370,44 @@ TEST_F(LogTest, TimesBeforeEachLineAndTheUnfinishedOne) {
                          "08:00:00.000 one\r\n08:00:01.250 two\r\n08:00:01.250 thr");
 }
 
+// What a line editor's echo leaves is logged as the board's line holds it, with escape
+// sequences on or off: blanks written and backed over to erase are no part of it; blanks
+// printed inside the text, or left before the cursor, are.
+struct EditedLineCase {
+    const char* name;
+    std::string received;
+    std::string logged;
+};
+
+const EditedLineCase kEditedLineCases[] = {
+    {"ErasedByBackspaceSpaceBackspace", "=> echo wxyz\b \b\b \bQ\r\n", "=> echo wxQ\r\n"},
+    {"AllInputErased", "=> ab\b \b\b \b\r\n", "=> \r\n"},
+    {"BlanksInsideTheTextStay", "=> a  b\b \b\r\n", "=> a  \r\n"},
+    {"PromptsTrailingBlankStays", "=> \r\n", "=> \r\n"},
+};
+
+void PrintTo(const EditedLineCase& c, std::ostream* os) { *os << c.name; }
+
+class LogOfEditedLine : public ::testing::TestWithParam<std::tuple<EditedLineCase, bool>> {};
+
+TEST_P(LogOfEditedLine, HoldsTheLineAsTheBoardHasIt) {
+    const auto& [c, sequences] = GetParam();
+    TerminalOptions options;
+    options.escapeSequences = sequences;
+    TerminalFixture t(options);
+    t.app.m_strInstanceKey = "X000N00";
+    const std::string folder = t.dir.Path() + "/logs";
+    ::mkdir(folder.c_str(), 0700);
+    std::snprintf(t.frame.m_szLogFolder, sizeof t.frame.m_szLogFolder, "%s", folder.c_str());
+    t.frame.OnCommand(kStart);
+    t.Out(c.received);
+    t.frame.OnCommand(kStop);
+    EXPECT_EQ(ReadFile(folder + "/Kestrel2(X000N00).log"), c.logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogOfEditedLine, ::testing::Combine(::testing::ValuesIn(kEditedLineCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_On" : "_Off");
+                         });
+
 }  // namespace
