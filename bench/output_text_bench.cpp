@@ -71,7 +71,7 @@ void FloodBuffer(benchmark::State& state, const std::string& data) {
         const size_t n = std::min<size_t>(256, data.size() - at);
         if (mode == 1 || (mode == 2 && chunks++ % 16 == 0)) {
             const CClockTime now = ReadSystemClock();
-            time = CLineTime{now.wallMs, static_cast<std::uint32_t>(now.monoMs)};
+            time = CLineTime{now.wallMs, now.monoMs};
         }
         benchmark::DoNotOptimize(buffer.Write(data.data() + at, static_cast<int>(n), time));
         at += n;

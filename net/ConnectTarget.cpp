@@ -164,7 +164,7 @@ void CKestrelView::SetAutoReconnect(bool on) {
 void CKestrelView::AddSeparator(unsigned id, CClockTime time, const std::string& more) {
     const std::string text = FormatText(m_resources.LoadString(id), {FormatTimeOfDay(time.wallMs), more});
     HideCaret();
-    RepaintAfterOutput(m_buffer.AddSeparator(text, CLineTime{time.wallMs, static_cast<std::uint32_t>(time.monoMs)}));
+    RepaintAfterOutput(m_buffer.AddSeparator(text, CLineTime{time.wallMs, time.monoMs}));
     PlaceCaret();
     ShowCaret();
 }

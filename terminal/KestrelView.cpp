@@ -33,7 +33,7 @@ int CKestrelView::MessageBox(const std::string& text, UINT type) const { return 
 
 CLineTime CKestrelView::LineTimeNow() const {
     const CClockTime now = m_platform.EventLoop().Now();
-    return CLineTime{now.wallMs, static_cast<std::uint32_t>(now.monoMs)};
+    return CLineTime{now.wallMs, now.monoMs};
 }
 
 std::string CKestrelView::FormatString(unsigned id, int number) const {

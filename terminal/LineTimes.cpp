@@ -1,14 +1,26 @@
 #include "terminal/LineTimes.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/Clock.h"
 
 std::string FormatInterval(long long ms) {
-    char text[32];
-    const long long magnitude = std::llabs(ms);
-    std::snprintf(text, sizeof text, "%c%lld.%03lld", ms < 0 ? '-' : '+', magnitude / 1000, magnitude % 1000);
+    char text[48];
+    const char sign = ms < 0 ? '-' : '+';
+    // The magnitude as unsigned: the most negative interval has no positive twin.
+    const unsigned long long magnitude = ms < 0 ? 0ULL - static_cast<unsigned long long>(ms) : static_cast<unsigned long long>(ms);
+    constexpr unsigned long long kSecondsShown = 10'000'000;
+    constexpr unsigned long long kMostDays = 99'999;
+    if (magnitude < kSecondsShown * 1000) {
+        std::snprintf(text, sizeof text, "%c%llu.%03llu", sign, magnitude / 1000, magnitude % 1000);
+        return text;
+    }
+    const unsigned long long minutes = magnitude / 60'000;
+    const unsigned long long days = minutes / (24 * 60);
+    if (days > kMostDays)
+        std::snprintf(text, sizeof text, "%c%llud", sign, kMostDays);
+    else
+        std::snprintf(text, sizeof text, "%c%llud%02llu:%02llu", sign, days, minutes / 60 % 24, minutes % 60);
     return text;
 }
 

@@ -25,8 +25,8 @@ public:
     // Cells the gutter takes: none while it is off.
     int GutterCells() const { return m_mode == TimeView::Off ? 0 : kGutterCells; }
 
-    std::uint32_t Mark() const { return m_mark; }
-    void SetMark(std::uint32_t monoMs) { m_mark = monoMs; }
+    long long Mark() const { return m_mark; }
+    void SetMark(long long monoMs) { m_mark = monoMs; }
 
     // A time in `mode` (`before`: the line before's, for the delta), or empty when there is
     // none to show.
@@ -42,8 +42,10 @@ public:
 
 private:
     TimeView m_mode = TimeView::Off;
-    std::uint32_t m_mark = 0;
+    long long m_mark = 0;
 };
 
-// An interval as seconds with milliseconds and its sign: "+5.204", "-0.040".
+// An interval as seconds with milliseconds and its sign: "+5.204", "-0.040"; from 10^7 s
+// (115 days) on, as days, hours and minutes ("+115d17:46"), so that it never takes more
+// than the gutter's 12 cells.
 std::string FormatInterval(long long ms);

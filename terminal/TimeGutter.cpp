@@ -18,7 +18,7 @@ void CKestrelView::SetTimeView(TimeView mode) {
 }
 
 void CKestrelView::MoveMark(CClockTime now) {
-    m_lineTimes.SetMark(static_cast<std::uint32_t>(now.monoMs));
+    m_lineTimes.SetMark(now.monoMs);
     if (m_lineTimes.Mode() == TimeView::Relative) Invalidate(TRUE);
 }
 

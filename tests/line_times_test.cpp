@@ -13,13 +13,15 @@ constexpr long long kEight = 1'800'000'000'000;
 
 struct Stamp {
     long long wallFromEight;
-    std::uint32_t mono;
+    long long mono;
 };
+
+constexpr long long kDay = 24LL * 3600 * 1000;
 
 struct GutterCase {
     const char* name;
     std::vector<Stamp> lines;  // one line each, in order; the last line has no time yet
-    std::uint32_t mark;
+    long long mark;
     TimeView mode;
     std::vector<std::string> texts;
 };
@@ -29,9 +31,14 @@ const GutterCase kGutterCases[] = {
     {"FromTheMark", {{0, 1000}, {5204, 6204}}, 1000, TimeView::Relative, {"+0.000", "+5.204", ""}},
     {"BeforeTheMark", {{0, 1000}, {5204, 6204}}, 7000, TimeView::Relative, {"-6.000", "-0.796", ""}},
     {"FromTheLineBefore", {{0, 1000}, {5204, 6204}, {5210, 6210}}, 0, TimeView::Delta, {"", "+5.204", "+0.006", ""}},
-    // The monotonic clock kept per line wraps after 49 days; intervals across the wrap hold.
-    {"AcrossTheWrap", {{0, 4294967000u}, {496, 200}}, 4294967000u, TimeView::Relative, {"+0.000", "+0.496", ""}},
-    {"DeltaAcrossTheWrap", {{0, 4294967000u}, {496, 200}}, 0, TimeView::Delta, {"", "+0.496", ""}},
+    // The monotonic clock past 2^32 ms (49 days), and intervals longer than 2^31 ms (24.8
+    // days): exact, and never wider than the gutter.
+    {"PastTheThirtyTwoBitRange", {{0, 4294967000LL}, {496, 4294967496LL}}, 4294967000LL, TimeView::Relative, {"+0.000", "+0.496", ""}},
+    {"DeltaPastTheThirtyTwoBitRange", {{0, 4294967000LL}, {496, 4294967496LL}}, 0, TimeView::Delta, {"", "+0.496", ""}},
+    {"MonthsFromTheMark", {{0, 1000}, {40 * kDay, 1000 + 40 * kDay}}, 1000, TimeView::Relative, {"+0.000", "+3456000.000", ""}},
+    {"MonthsBeforeTheMark", {{0, 1000}}, 1000 + 30 * kDay, TimeView::Relative, {"-2592000.000", ""}},
+    {"MonthsAfterTheLineBefore", {{0, 1000}, {30 * kDay + 5, 1000 + 30 * kDay + 5}}, 0, TimeView::Delta, {"", "+2592000.005", ""}},
+    {"YearsFromTheMark", {{0, 1000}, {400 * kDay, 1000 + 400 * kDay + 3723000}}, 1000, TimeView::Relative, {"+0.000", "+400d01:02", ""}},
     {"Off", {{0, 1000}}, 0, TimeView::Off, {"", ""}},
 };
 
