@@ -32,10 +32,9 @@ bool CScreenBuffer::HoldsNoData(const char* bytes, int length) {
 CDamage CScreenBuffer::Write(const char* bytes, int length, CLineTime time) {
     m_damage = CDamage{m_nCurLine, 0, 0, m_nCurCol, m_nCurCol, false};
     if (HoldsNoData(bytes, length)) return m_damage;
-    // The write's first byte is the current line's; the line after each line feed gets the
-    // byte after it, if this write has one (else the next write stamps it).
+    // A line takes the time of the write that stores its first byte, or of the line feed
+    // that ends it empty.
     m_time = time;
-    if (!m_bEmpty) StampCurrent();
     if (m_chHeld != 0) StoreHeldLead();
     if (m_bInterpret)
         InterpretSequences(bytes, length);
@@ -54,10 +53,9 @@ void CScreenBuffer::InterpretControls(const char* bytes, int length) {
             i = StoreRun<false>(bytes, i, length);
             continue;
         }
-        if (b == '\n') {
+        if (b == '\n')
             LineFeed();
-            if (i + 1 < length && !m_bEmpty) StampCurrent();
-        } else if (b == '\r')
+        else if (b == '\r')
             CarriageReturn();
         else if (b == '\t')
             Tab();
@@ -120,6 +118,7 @@ void CScreenBuffer::StoreHeldLead() {
         Store(&lead, 1);
         return;
     }
+    StampCurrent();
     const size_t at = std::min(line.size(), static_cast<size_t>(m_nCurPos));
     BeforeEdit(line, at);
     line.insert(at, 1, lead);
@@ -142,7 +141,10 @@ void CScreenBuffer::CarriageReturn() {
 void CScreenBuffer::LineFeed() {
     MarkChangedCells(true);
     m_lines.AddEmpty();
-    if (!m_bEmpty && m_pSink) m_pSink->OnLineCompleted(LineAt(m_nCurLine));
+    if (!m_bEmpty) {
+        StampCurrent();
+        if (m_pSink) m_pSink->OnLineCompleted(LineAt(m_nCurLine));
+    }
     ++m_nCurLine;
     if (m_nCurLine > m_nMaxLines - 1) {
         m_lines.RemoveFirst();
@@ -278,6 +280,7 @@ size_t CScreenBuffer::StoreInLine(const char* bytes, size_t count) {
     if (count == 0) return 0;
     if (m_bEmpty) StartLine();
     CBufferLine& current = m_lines.ElementAt(m_nCurLine);
+    Stamp(current);
     // Plain text into a line without colours, the common case, leaves the styles alone.
     if (current.styles.Empty() && m_style.IsDefault()) return StoreInto<false>(current, bytes, count);
     return StoreInto<true>(current, bytes, count);

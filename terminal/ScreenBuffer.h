@@ -91,11 +91,11 @@ private:
     CStyleRuns& CurrentStyles() { return m_lines.ElementAt(m_nCurLine).styles; }
     // Every byte but the four control bytes (and NUL) is stored.
     void InterpretControls(const char* bytes, int length);
-    // The current line takes the write's time unless it has one.
-    void StampCurrent() {
-        CBufferLine& line = m_lines.ElementAt(m_nCurLine);
+    // A line takes the write's time unless it has one.
+    void Stamp(CBufferLine& line) const {
         if (!line.Time().IsSet()) line.SetTime(m_time);
     }
+    void StampCurrent() { Stamp(m_lines.ElementAt(m_nCurLine)); }
     // The handlers, one per kind of byte.
     void StoreHeldLead();
     void CarriageReturn();

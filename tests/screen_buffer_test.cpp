@@ -234,7 +234,7 @@ TEST(ScreenBuffer, TextAcrossAContinuationHasNoLineEndThere) {
 }
 
 // Each chunk is written at its own time (the n-th at n seconds); each line shows the
-// chunk whose time it took, 0 for none.
+// chunk whose time it took, 0 for none. The same with escape sequences on or off.
 struct TimeCase {
     const char* name;
     std::vector<std::string> chunks;
@@ -248,18 +248,22 @@ const TimeCase kTimeCases[] = {
     {"AnEmptyLineTakesTheTimeOfItsLineFeed", {"a\n", "\n", "b"}, "1 2 3"},
     {"LineFeedsIntoTheEmptyBufferStampNothing", {"\n\n", "x"}, "0 0 2"},
     {"AHeldLeadByteStartsItsLineWithItsTrail", {"\x82", "\xa0"}, "2"},
+    {"APromptEndingABurstKeepsItsTime", {"boot\r\n=> ", "x"}, "1 1"},
+    {"ALineStartedByTheNextBurstTakesItsTime", {"boot\r\n", "\r=> ", "x"}, "1 2"},
 };
 
 void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
 
-class BufferTimes : public ::testing::TestWithParam<TimeCase> {};
+class BufferTimes : public ::testing::TestWithParam<std::tuple<TimeCase, bool>> {};
 
 TEST_P(BufferTimes, EachLineHasTheTimeOfItsFirstByte) {
+    const auto& [c, sequences] = GetParam();
     CScreenBuffer buffer(500);
+    buffer.SetInterpretSequences(sequences);
     long long n = 0;
-    for (const std::string& chunk : GetParam().chunks) {
+    for (const std::string& chunk : c.chunks) {
         ++n;
-        buffer.Write(chunk.data(), static_cast<int>(chunk.size()), CLineTime{n * 1000, static_cast<std::uint32_t>(n)});
+        buffer.Write(chunk.data(), static_cast<int>(chunk.size()), CLineTime{n * 1000, n});
     }
     std::string times;
     for (int i = 0; i < buffer.LineCount(); ++i) {
@@ -267,11 +271,13 @@ TEST_P(BufferTimes, EachLineHasTheTimeOfItsFirstByte) {
         EXPECT_EQ(time.wallMs, time.monoMs * 1000LL);
         times += (i ? " " : "") + std::to_string(time.monoMs);
     }
-    EXPECT_EQ(times, GetParam().times);
+    EXPECT_EQ(times, c.times);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BufferTimes, ::testing::ValuesIn(kTimeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BufferTimes, ::testing::Combine(::testing::ValuesIn(kTimeCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Sequences" : "");
+                         });
 
 // A separator ends the line under way, is a line of its own kind with its own time, goes to
 // the sink as a line, and the board's next bytes start the line after it.
