@@ -20,8 +20,10 @@
 #
 # Environment:
 #   RUNS=3                   runs per configuration and data set
-#   ASCII_BYTES=20000000     SJIS_BYTES=20000000     NOLINE_BYTES=2000000
-#   DATASETS="ascii sjis noline"       the data sets to run
+#   ASCII_BYTES=20000000     SJIS_BYTES=20000000     NOLINE_BYTES=2000000     SCREEN_BYTES=20000000
+#   DATASETS="ascii sjis noline"       the data sets to run; "screen" (80 x 24 frames of a
+#                                      full-screen program, bench/screen_frames.py) is there
+#                                      to be named
 #   RUN_TIMEOUT=120          seconds one transfer may take before it counts as "timeout"
 #   CONFIGS="k500 knopaint k100000 klog putty putty-sl xterm xterm-sl alacritty kitty nc"
 #                                      (knopaint: kestrel2 with drawing switched off, its ceiling)
@@ -38,7 +40,7 @@ run_timeout=${RUN_TIMEOUT:-120}
 read -r -a configs <<<"${CONFIGS:-k500 knopaint k100000 klog putty putty-sl xterm xterm-sl alacritty kitty nc}"
 read -r -a datasets <<<"${DATASETS:-ascii sjis noline}"
 declare -A dataset_bytes=([ascii]=${ASCII_BYTES:-20000000} [sjis]=${SJIS_BYTES:-20000000}
-                          [noline]=${NOLINE_BYTES:-2000000})
+                          [noline]=${NOLINE_BYTES:-2000000} [screen]=${SCREEN_BYTES:-20000000})
 declare -A label=(
   [k500]="kestrel2 BFYSZ 500"
   [knopaint]="kestrel2 BFYSZ 500, drawing off (ceiling)"
@@ -58,6 +60,9 @@ say() { printf '%s\n' "$*" >&2; }
 
 for config in "${configs[@]}"; do
   [ -n "${label[$config]:-}" ] || { say "unknown configuration: $config"; exit 2; }
+done
+for data in "${datasets[@]}"; do
+  [ -n "${dataset_bytes[$data]:-}" ] || { say "unknown data set: $data"; exit 2; }
 done
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || { say "RUNS must be a positive number"; exit 2; }
 
@@ -178,10 +183,16 @@ sleep 1
 say "Virtual X server on $DISPLAY, work folder $work"
 
 # --- one run --------------------------------------------------------------------------
+# The full-screen frames, written once: the flood tool repeats them up to the data set's size.
+if [[ " ${datasets[*]} " =~ " screen " ]]; then
+  python3 "$root/bench/screen_frames.py" --bytes 2000000 >"$work/screen.bin" || { say "no full-screen frames"; exit 1; }
+fi
+
 # Starts the flood tool; sets flood_port, or returns 1.
 start_flood() {
-  local dir=$1 data=$2 bytes=$3
-  "$flood" --port 0 --data "$data" --bytes "$bytes" --hold 5 --timeout $((run_timeout + 60)) --wait-signal \
+  local dir=$1 data=$2 bytes=$3 source=(--data "$2")
+  [ "$data" = screen ] && source=(--data-file "$work/screen.bin")
+  "$flood" --port 0 "${source[@]}" --bytes "$bytes" --hold 5 --timeout $((run_timeout + 60)) --wait-signal \
     >"$dir/flood.out" 2>"$dir/flood.err" &
   run_flood=$!
   for _ in $(seq 100); do
@@ -545,11 +556,16 @@ goal "kestrel2 BFYSZ 100000 / BFYSZ 500, ascii" "$(ratio "$(med k100000 ascii)" 
 goal "kestrel2 log on / log off, ascii" "$(ratio "$(med klog ascii)" "$k_ascii")" ">=" 0.8
 goal "kestrel2 BFYSZ 500, sjis / ascii" "$(ratio "$(med k500 sjis)" "$k_ascii")" ">=" 0.8
 goal "kestrel2 BFYSZ 500, noline, MB/s" "$(med k500 noline)" ">=" 100
+# Line floods; the full-screen frames have goals of their own.
 for peer in putty:25 alacritty:10 kitty:10; do
-  for data in "${datasets[@]}"; do
+  for data in "${datasets[@]/screen/}"; do
+    [ -n "$data" ] || continue
     goal "kestrel2 BFYSZ 500 / ${label[${peer%:*}]}, $data" "$(ratio "$(med k500 "$data")" "$(med "${peer%:*}" "$data")")" ">=" "${peer#*:}"
   done
 done
+k_screen=$(med k500 screen)
+goal "kestrel2 BFYSZ 500 / nc, screen" "$(ratio "$k_screen" "$(med nc screen)")" ">=" 0.4
+goal "kestrel2 BFYSZ 500 / ${label[alacritty]}, screen" "$(ratio "$k_screen" "$(med alacritty screen)")" ">=" 5
 goal "kestrel2 launch to connection / PuTTY's" "$(ratio "$(med_launch k500)" "$(med_launch putty)")" "<=" 0.8
 # The scrollback's anonymous memory: 100,000 lines against the default buffer, per byte of the
 # text it keeps (80 bytes a line), once the ascii data set has filled both.
@@ -584,8 +600,9 @@ report="$root/bench/results/compare-$stamp.md"
     "$(dpkg-query -W -f='${Version}' putty 2>/dev/null)" "$(dpkg-query -W -f='${Version}' xterm 2>/dev/null)" \
     "$(dpkg-query -W -f='${Version}' alacritty 2>/dev/null)" "$(dpkg-query -W -f='${Version}' kitty 2>/dev/null)" \
     "$(dpkg-query -W -f='${Version}' netcat-openbsd 2>/dev/null)"
-  printf -- '- command: RUNS=%s ASCII_BYTES=%s SJIS_BYTES=%s NOLINE_BYTES=%s RUN_TIMEOUT=%s bench/compare_terminals.sh\n\n' \
-    "$runs" "${dataset_bytes[ascii]}" "${dataset_bytes[sjis]}" "${dataset_bytes[noline]}" "$run_timeout"
+  printf -- '- command: RUNS=%s DATASETS="%s" ASCII_BYTES=%s SJIS_BYTES=%s NOLINE_BYTES=%s SCREEN_BYTES=%s RUN_TIMEOUT=%s bench/compare_terminals.sh\n\n' \
+    "$runs" "${datasets[*]}" "${dataset_bytes[ascii]}" "${dataset_bytes[sjis]}" "${dataset_bytes[noline]}" \
+    "${dataset_bytes[screen]}" "$run_timeout"
   printf '## Runs\n\n| configuration | data | run | MB/s | notes |\n|---|---|---|---|---|\n%s' "$runs_listing"
 } >"$report"
 

@@ -1,4 +1,4 @@
-// kestrel2-flood: sends a generated stream to the one reader that connects on the loopback
+// kestrel2-flood: sends a generated stream (or a file's bytes) to the one reader that connects on the loopback
 // interface and measures how fast that reader takes it. The transfer counts as done only
 // when the bytes have left both kernel queues: the sender's (unsent or unacknowledged) and
 // the reader's receive queue, which is looked up in /proc/net/tcp by the connection's ports.
@@ -47,6 +47,7 @@ constexpr const char* kJapaneseText =
 struct Options {
     int port = -1;
     std::string data;
+    std::string dataFile;
     unsigned long long bytes = 0;
     std::string address = "127.0.0.1";
     double hold = 2.0;
@@ -56,12 +57,13 @@ struct Options {
 };
 
 const char* UsageText() {
-    return "usage: kestrel2-flood --port P --data ascii|sjis|noline --bytes N [--address 127.0.0.1]\n"
-           "                      [--hold SECONDS] [--timeout SECONDS] [--wait-signal]\n"
+    return "usage: kestrel2-flood --port P (--data ascii|sjis|noline | --data-file FILE) --bytes N\n"
+           "                      [--address 127.0.0.1] [--hold SECONDS] [--timeout SECONDS] [--wait-signal]\n"
            "  --port P           TCP port to listen on (0 picks a free one)\n"
            "  --data KIND        ascii: 78 printable characters and CR LF per line;\n"
            "                     sjis: Japanese lines in Shift_JIS (78 bytes) and CR LF;\n"
            "                     noline: printable characters, no line end at all\n"
+           "  --data-file FILE   the bytes of FILE (bench/screen_frames.py writes full-screen frames)\n"
            "  --bytes N          bytes to send\n"
            "  --address A        loopback address to listen on (default 127.0.0.1)\n"
            "  --hold SECONDS     how long the connection stays open after the result (default 2)\n"
@@ -92,8 +94,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.waitSignal = true;
             continue;
         }
-        if (name != "--port" && name != "--data" && name != "--bytes" && name != "--address" && name != "--hold" &&
-            name != "--timeout") {
+        if (name != "--port" && name != "--data" && name != "--data-file" && name != "--bytes" && name != "--address" &&
+            name != "--hold" && name != "--timeout") {
             error = "unknown option: " + name;
             return false;
         }
@@ -110,6 +112,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         } else if (name == "--data") {
             options.data = value;
             ok = options.data == "ascii" || options.data == "sjis" || options.data == "noline";
+        } else if (name == "--data-file") {
+            options.dataFile = value;
+            ok = !options.dataFile.empty();
         } else if (name == "--bytes") {
             ok = ParseNumber(value, 1, 1e15, number) && number == static_cast<double>(static_cast<unsigned long long>(number));
             options.bytes = static_cast<unsigned long long>(number);
@@ -129,8 +134,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         }
     }
     if (options.help) return true;
-    if (options.port < 0 || options.data.empty() || options.bytes == 0) {
-        error = "--port, --data and --bytes are required";
+    if (options.port < 0 || options.data.empty() == options.dataFile.empty() || options.bytes == 0) {
+        error = "--port, --data or --data-file (one of them) and --bytes are required";
         return false;
     }
     return true;
@@ -193,16 +198,33 @@ bool SjisLines(std::string& lines, std::string& error) {
     return true;
 }
 
+bool ReadDataFile(const std::string& path, std::string& bytes, std::string& error) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    char chunk[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    std::fclose(f);
+    if (bytes.empty()) error = path + " is empty";
+    return !bytes.empty();
+}
+
 // One period of the data set, repeated so that a full write can start at any offset of
 // the first period.
-bool BuildData(const std::string& kind, std::string& data, std::size_t& period, std::string& error) {
+bool BuildData(const Options& options, std::string& data, std::size_t& period, std::string& error) {
     std::string one;
-    if (kind == "ascii")
+    if (!options.dataFile.empty()) {
+        if (!ReadDataFile(options.dataFile, one, error)) return false;
+    } else if (options.data == "ascii") {
         one = AsciiLines();
-    else if (kind == "noline")
+    } else if (options.data == "noline") {
         one = NoLineText();
-    else if (!SjisLines(one, error))
+    } else if (!SjisLines(one, error)) {
         return false;
+    }
     period = one.size();
     while (data.size() < period + kWriteSize) data += one;
     return true;
@@ -410,7 +432,7 @@ int main(int argc, char** argv) {
     }
     std::string data;
     std::size_t period = 0;
-    if (!BuildData(options.data, data, period, error)) {
+    if (!BuildData(options, data, period, error)) {
         std::fprintf(stderr, "kestrel2-flood: %s\n", error.c_str());
         return kExitFailure;
     }
