@@ -30,17 +30,18 @@ int ListenForChild(int& port) {
     return fd;
 }
 
-// A connection to QEMU's machine protocol, which answers each command with a line holding
-// "return" (events may come first).
+// A connection to QEMU's machine protocol: a line a message, each command answered by a
+// line holding "return" (events may come before it). QEMU greets a client only while its
+// main loop runs, which starts once the board's console has its first client.
 class QmpConnection {
 public:
-    explicit QmpConnection(const std::string& path) {
+    QmpConnection(const std::string& path, std::chrono::steady_clock::time_point deadline) : m_deadline(deadline) {
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
         m_nFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::connect(m_nFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || !ReadUntil("\"QMP\"") ||
-            !Command("qmp_capabilities"))
+        if (::connect(m_nFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ReadLine("\"QMP\"").empty() ||
+            Command("qmp_capabilities").empty())
             Close();
     }
     ~QmpConnection() { Close(); }
@@ -48,35 +49,51 @@ public:
     QmpConnection& operator=(const QmpConnection&) = delete;
 
     bool Open() const { return m_nFd >= 0; }
-    bool Command(const std::string& name) {
+    // The answer's line, or empty.
+    std::string Command(const std::string& name) {
         const std::string line = "{\"execute\":\"" + name + "\"}\n";
-        return ::send(m_nFd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size()) &&
-               ReadUntil("\"return\"");
+        if (m_nFd < 0 || ::send(m_nFd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+            return "";
+        return ReadLine("\"return\"");
     }
-    const std::string& Received() const { return m_strReceived; }
 
 private:
-    bool ReadUntil(const std::string& text) {
-        constexpr int kTimeoutMs = 5000;
-        while (m_strReceived.find(text) == std::string::npos) {
+    // The next whole line holding `text`; the lines before it are dropped.
+    std::string ReadLine(const std::string& text) {
+        for (;;) {
+            for (size_t end; (end = m_strReceived.find('\n')) != std::string::npos;) {
+                const std::string line = m_strReceived.substr(0, end);
+                m_strReceived.erase(0, end + 1);
+                if (line.find(text) != std::string::npos) return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
             pollfd p{m_nFd, POLLIN, 0};
             char buffer[4096];
-            if (::poll(&p, 1, kTimeoutMs) <= 0) return false;
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return "";
             const ssize_t n = ::recv(m_nFd, buffer, sizeof buffer, 0);
-            if (n <= 0) return false;
+            if (n <= 0) return "";
             m_strReceived.append(buffer, static_cast<size_t>(n));
         }
-        m_strReceived.erase(0, m_strReceived.find(text) + text.size());
-        return true;
     }
     void Close() {
         if (m_nFd >= 0) ::close(m_nFd);
         m_nFd = -1;
     }
 
+    std::chrono::steady_clock::time_point m_deadline;
     int m_nFd = -1;
     std::string m_strReceived;
 };
+
+// From QEMU's list of character devices: whether the console's socket has a client
+// ("tcp:... <-> peer" rather than "disconnected:tcp:...").
+bool ConsoleHasClient(const std::string& chardevs) {
+    const size_t label = chardevs.find("\"label\": \"console\"");
+    const size_t start = chardevs.rfind('{', label);
+    if (label == std::string::npos || start == std::string::npos) return false;
+    const std::string device = chardevs.substr(start, chardevs.find('}', label) - start);
+    return device.find("\"disconnected:") == std::string::npos;
+}
 
 }  // namespace
 
@@ -123,10 +140,20 @@ private:
     return client.ReadUntil(kPrompt, timeout);
 }
 
+::testing::AssertionResult UBootBoard::WaitForClient(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    QmpConnection qmp(QmpPath(), deadline);
+    if (qmp.Open() && WaitUntil([&] { return ConsoleHasClient(qmp.Command("query-chardev")); }, timeout)) {
+        m_bConnectedBefore = true;
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no client connected to the board's console within " << timeout.count()
+                                         << " ms";
+}
+
 ::testing::AssertionResult UBootBoard::Reset() {
-    QmpConnection qmp(QmpPath());
-    if (!qmp.Open() || !qmp.Command("system_reset"))
-        return ::testing::AssertionFailure() << "QEMU did not reset the board: " << qmp.Received();
+    QmpConnection qmp(QmpPath(), std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    if (qmp.Command("system_reset").empty()) return ::testing::AssertionFailure() << "QEMU did not reset the board";
     return ::testing::AssertionSuccess();
 }
 

@@ -19,7 +19,8 @@
 //   console.Send("version\r");
 //   ASSERT_TRUE(console.ReadUntil(UBootBoard::kPrompt));
 //   EXPECT_NE(console.Taken().find("U-Boot 20"), std::string::npos);
-// With the real program (e2e): UseConsole(board.Port()) before Start() points it at the board.
+// With the real program (e2e): UseConsole(board.Port()) before Start() points it at the board;
+// WaitForClient() tells when it has connected (keys typed before go nowhere).
 // One board for all tests of a program (QEMU starts in about a second; each test connects
 // anew and finds the prompt):
 //   class Board : public ::testing::Test {
@@ -60,6 +61,8 @@ public:
     // autoboot countdown and stops it with a key; a later one interrupts whatever runs
     // (Ctrl+C). Succeeds once kPrompt has arrived (taken from the client's input).
     ::testing::AssertionResult ConnectAtPrompt(ConsoleClient& client, std::chrono::milliseconds timeout = kPatience);
+    // Waits until a client (the program under test) is connected to the console.
+    ::testing::AssertionResult WaitForClient(std::chrono::milliseconds timeout = kPatience);
     // Resets the board as its reset line does (QEMU's system_reset): U-Boot starts again and
     // counts down; the console's connection stays.
     ::testing::AssertionResult Reset();

@@ -21,8 +21,10 @@ bool ProcessGone(pid_t pid) {
 TEST(UBoot, AnswersAtItsPromptAfterTheAutobootAndAResetAndStopsForGood) {
     UBootBoard board;
     ASSERT_TRUE(board.Start());
+    EXPECT_FALSE(board.WaitForClient(milliseconds(300)));
     ConsoleClient console;
     ASSERT_TRUE(board.ConnectAtPrompt(console));
+    EXPECT_TRUE(board.WaitForClient());
     console.Send("version\r");
     ASSERT_TRUE(console.ReadUntil(UBootBoard::kPrompt));
     EXPECT_NE(console.Taken().find("\r\nU-Boot 20"), std::string::npos) << console.Taken();

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -39,17 +40,21 @@ void TerminalSession::TearDown() {
 ::testing::AssertionResult TerminalSession::UseSimulator() {
     if (!simulator.Start(dir.Path() + "/sim"))
         return ::testing::AssertionFailure() << "the board simulator did not start";
-    m_simulator = true;
-    for (RegValue& value : instanceSettings)
-        if (value.name == "PORT") value.number = static_cast<uint32_t>(simulator.Port());
+    UseConsole(simulator.Port());
     return ::testing::AssertionSuccess();
+}
+
+void TerminalSession::UseConsole(int port) {
+    m_otherBoard = true;
+    for (RegValue& value : instanceSettings)
+        if (value.name == "PORT") value.number = static_cast<uint32_t>(port);
 }
 
 ::testing::AssertionResult TerminalSession::UseSerialSimulator(bool chosen, int replugAfterMs) {
     if (!simulator.StartPty(dir.Path() + "/sim", SerialLink(), replugAfterMs))
         return ::testing::AssertionFailure() << "the board simulator did not start on a pseudo-terminal";
     if (chosen) {
-        m_simulator = true;
+        m_otherBoard = true;
         instanceSettings.push_back(RegValue::String("SERDEV", SerialLink()));
     }
     return ::testing::AssertionSuccess();
@@ -123,7 +128,7 @@ void TerminalSession::EndOwnDisplay() {
     if (auto launched = Launch(); !launched) return launched;
     if (auto shown = WaitForWindow(MainTitle(), window); !shown) return shown;
     if (auto active = Activate(*window); !active) return active;
-    if (!m_simulator && !board.Accept(static_cast<int>(kPatience.count())))
+    if (!m_otherBoard && !board.Accept(static_cast<int>(kPatience.count())))
         return ::testing::AssertionFailure() << "the program did not connect to the test board";
     return ::testing::AssertionSuccess();
 }
@@ -162,6 +167,13 @@ std::string TerminalSession::ExitStatus(std::chrono::milliseconds timeout) {
 }
 
 std::string TerminalSession::Output() const { return ReadFile(dir.Path() + "/program.out"); }
+
+::testing::AssertionResult TerminalSession::StartLog() {
+    // ファイル (File) → ログ (Log) → 開始 (Start).
+    for (const char* key : {"alt+f", "l", "s"})
+        if (!desktop.Key(key)) return ::testing::AssertionFailure() << "xdotool failed";
+    return Eventually("the log file is there", [&] { return std::filesystem::exists(LogPath()); });
+}
 
 std::string TerminalSession::LogText() const { return ReadFile(LogPath()); }
 

@@ -19,7 +19,9 @@
 //   first run, which asks), other keys with store.SetMachine("Device0", ...) or
 //   store.SetUser(...); UseSimulator() for the real board simulator in place of the loopback
 //   board, UseSerialSimulator() for it on a serial line (a pseudo-terminal under a link in the
-//   scratch folder, the instance's SERDEV); UseBoardLibrary() for the simulated board library;
+//   scratch folder, the instance's SERDEV); UseConsole(port) for a real board's console the
+//   test started (UBootBoard.h: U-Boot on QEMU; ShellConsole.h: bash or busybox ash on a
+//   pseudo-terminal); UseBoardLibrary() for the simulated board library;
 //   other environment variables of
 //   the program in `environment` (nullopt removes one), its command line in `arguments`.
 //   Launch() starts the program without waiting for anything, for dialogs that come before
@@ -78,6 +80,9 @@ protected:
 
     // Starts the board simulator and points the store at it in place of `board`.
     ::testing::AssertionResult UseSimulator();
+    // Points the store at a board's console on 127.0.0.1:port that the test started (a
+    // UBootBoard, a ShellConsole) in place of `board`.
+    void UseConsole(int port);
     // The board simulator serving its console on a pseudo-terminal under `SerialLink()`, which
     // an unplugged device leaves for `replugAfterMs` (-1: for good). With `chosen` the instance's
     // SERDEV names it, in place of the loopback board; without, it waits to be chosen.
@@ -111,6 +116,8 @@ protected:
     // Polls `condition` for the whole time; the failure names `what` and when it stopped.
     ::testing::AssertionResult Throughout(const std::string& what, const std::function<bool()>& condition,
                                           std::chrono::milliseconds time);
+    // Starts the log from the menu (File → Log → Start) and waits for its file.
+    ::testing::AssertionResult StartLog();
     // Waits for the program's end: "exit 0", "signal 6" ..., or "running" after the timeout.
     std::string ExitStatus(std::chrono::milliseconds timeout = kPatience);
 
@@ -139,7 +146,7 @@ protected:
 
 private:
     std::string WorkingDirectory() const { return dir.Path() + "/work"; }
-    bool m_simulator = false;
+    bool m_otherBoard = false;  // the program connects elsewhere than to `board`
     std::unique_ptr<VirtualDisplay> m_ownDisplay;
     std::string m_sharedDisplay;
 };

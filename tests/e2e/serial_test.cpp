@@ -13,12 +13,6 @@ using std::chrono::milliseconds;
 
 class SerialLine : public TerminalSession {
 protected:
-    // ファイル (File) → ログ (Log) → 開始 (Start).
-    ::testing::AssertionResult StartLog() {
-        for (const char* key : {"alt+f", "l", "s"})
-            if (!desktop.Key(key)) return ::testing::AssertionFailure() << "xdotool failed";
-        return Eventually("the log file is there", [&] { return std::filesystem::exists(LogPath()); });
-    }
     // Types a command and waits until the board's answer is in the log.
     ::testing::AssertionResult Answers(const std::string& command, const std::string& answer) {
         if (!desktop.Type(command) || !desktop.Key("Return")) return ::testing::AssertionFailure() << "xdotool failed";
