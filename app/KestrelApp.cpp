@@ -10,6 +10,7 @@
 #include "frame/MainFrame.h"
 #include "platform/Cp932.h"
 #include "platform/Format.h"
+#include "res/ProgramBox.h"
 #include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
@@ -165,7 +166,7 @@ void CKestrelApp::ReleaseInstanceSlot() {
 }
 
 int CKestrelApp::MessageBox(const std::string& text, UINT type) const {
-    return Platform().MessageBoxes().MessageBox(text, "Kestrel2", type);
+    return ProgramMessageBox(Platform().MessageBoxes(), text, type);
 }
 
 void CKestrelApp::Report(const std::string& text, UINT type) const {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "board/BoardLibrary.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"

@@ -49,7 +49,7 @@ void CKestrelView::OnCmdTConnect() {
 }
 
 void CKestrelView::OnCmdStowage() {
-    CStowageDlg dlg(m_app);
+    CStowageDlg dlg(m_platform.Dialogs(), m_resources, m_platform.CommonDialogs());
     const size_t length = std::strlen(m_app.m_szStowageRoot);
     if (length >= 1 && length <= 254) std::memcpy(dlg.m_szRoot, m_app.m_szStowageRoot, sizeof dlg.m_szRoot);
     if (dlg.DoModal() != IDOK || m_platform.Shell().FindWindow("Stowage")) return;

@@ -2,7 +2,7 @@
 // then a reconnect.
 #include <cstdio>
 
-#include "app/SerialLine.h"
+#include "settings/SerialLine.h"
 #include "dialogs/SerialPortDlg.h"
 #include "frame/MainFrame.h"
 #include "platform/SerialDevices.h"
@@ -10,7 +10,7 @@
 #include "terminal/KestrelView.h"
 
 void CKestrelView::ChangeSerialPort() {
-    CSerialPortDlg dlg(m_platform.Dialogs(), m_resources, m_app);
+    CSerialPortDlg dlg(m_platform.Dialogs(), m_resources, m_platform.MessageBoxes());
     dlg.m_bSerial = m_settings.m_szSerialDevice[0] != '\0';
     dlg.m_strDevice = m_settings.m_szSerialDevice;
     dlg.m_line = SerialLineSettings(m_settings);

@@ -5,7 +5,7 @@
 #include "terminal/KestrelView.h"
 
 void CKestrelView::OnCmdKeepAlive() {
-    CKeepAliveDlg dlg(m_platform.Dialogs(), m_resources, m_app);
+    CKeepAliveDlg dlg(m_platform.Dialogs(), m_resources, m_platform.MessageBoxes());
     dlg.m_bKeepAlive = m_settings.m_bKeepAlive;
     dlg.m_nKeepAliveInterval = m_settings.m_nKeepAliveInterval;
     if (dlg.DoModal() != IDOK) return;

@@ -33,7 +33,7 @@ void CKestrelView::ShowAttentionCount() {
 }
 
 void CKestrelView::OnCmdAttention() {
-    CAttentionDlg dlg(m_platform.Dialogs(), m_resources, m_app, m_platform.CommonDialogs());
+    CAttentionDlg dlg(m_platform.Dialogs(), m_resources, m_platform.MessageBoxes(), m_platform.CommonDialogs());
     dlg.m_patterns = AttentionPatternsOf(m_settings);
     dlg.m_crColour = m_settings.m_crAttention;
     if (dlg.DoModal() != IDOK) return;

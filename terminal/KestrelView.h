@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "net/Connection.h"
 #include "net/ReconnectWait.h"
 #include "platform/DC.h"

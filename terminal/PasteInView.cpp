@@ -35,7 +35,7 @@ std::string CodePointList(const std::vector<char32_t>& points) {
 void CKestrelView::PasteText() { Paste(EClipboard::Clipboard); }
 
 void CKestrelView::OnCmdPasteSettings() {
-    CPasteDlg dlg(m_platform.Dialogs(), m_resources, m_app);
+    CPasteDlg dlg(m_platform.Dialogs(), m_resources, m_platform.MessageBoxes());
     dlg.m_nPace = m_settings.m_nPastePace;
     dlg.m_nDelay = m_settings.m_nPasteDelay;
     dlg.m_bCrForLineEnds = m_settings.m_nPasteLineEnds;
