@@ -3,8 +3,6 @@
 // and their colour on screen.
 #include <algorithm>
 
-#include "app/KestrelApp.h"
-#include "frame/MainFrame.h"
 #include "platform/Format.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
@@ -25,9 +23,8 @@ void CKestrelView::ApplyAttentionPatterns() {
 }
 
 void CKestrelView::ShowAttentionCount() {
-    IFramePort* port = m_pFrame ? m_pFrame->GetPort() : nullptr;
-    if (!port) return;
-    port->SetPaneText(kAttentionPane, m_attention.Empty() ? std::string()
+    if (!m_pHost) return;
+    m_pHost->SetPaneText(kAttentionPane, m_attention.Empty() ? std::string()
                                                           : FormatText(m_resources.LoadString(IDS_ATTENTION_PANE),
                                                                        {m_attention.CountSinceMark()}));
 }
