@@ -10,6 +10,7 @@
 #include "frame/MainFrame.h"
 #include "platform/Cp932.h"
 #include "platform/Format.h"
+#include "res/ProgramBox.h"
 #include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
@@ -35,12 +36,17 @@ BOOL CKestrelApp::InitInstance() {
 
 BOOL CKestrelApp::CreateFrameAndView() {
     m_pMainFrame = std::make_unique<CMainFrame>(*this);
-    m_pView = std::make_unique<CKestrelView>(*this);
+    m_pView = std::make_unique<CKestrelView>(Platform(), Resources(), m_settings);
     m_pMainFrame->SetActiveView(m_pView.get());
-    m_pView->SetParentFrame(m_pMainFrame.get());
+    m_pView->SetHost(m_pMainFrame.get());
     if (!Platform().CreateMainWindow(*m_pMainFrame, *m_pView)) return FALSE;
     if (m_pMainFrame->OnCreate() != 0) return FALSE;
     if (m_pView->OnCreate() != 0) return FALSE;
+    if (m_settings.m_nLoad == 1 && m_nBoardNo >= 0) {
+        // The board probe before the view's first connect: the outcome is not used.
+        const int32_t handle = Board().OpenIPDev(m_nBoardNo, 0);
+        if (handle > 0) Board().CloseIPDev(handle);
+    }
     m_pView->OnInitialUpdate();
     return TRUE;
 }
@@ -165,7 +171,7 @@ void CKestrelApp::ReleaseInstanceSlot() {
 }
 
 int CKestrelApp::MessageBox(const std::string& text, UINT type) const {
-    return Platform().MessageBoxes().MessageBox(text, "Kestrel2", type);
+    return ProgramMessageBox(Platform().MessageBoxes(), text, type);
 }
 
 void CKestrelApp::Report(const std::string& text, UINT type) const {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/SettingsRecord.h"
 #include "board/BoardLibrary.h"
+#include "frame/AppContext.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 #include "platform/SlotTable.h"
@@ -30,7 +30,7 @@ struct CAppServices {
 // Key path of the system keys.
 constexpr const char* kBaseKey = "SOFTWARE\\BRAMBLE\\HALCYONX";
 
-class CKestrelApp {
+class CKestrelApp : public CAppContext {
 public:
     explicit CKestrelApp(const CAppServices& services);
     ~CKestrelApp();
@@ -55,39 +55,27 @@ public:
     // A user settings file that is not text is moved aside at start-up, and the user told
     // where it is.
     void SetAsideDamagedSettings();
-    // The English resources become the source of every later resource; false when the
-    // library is missing (the Japanese ones stay, silently).
-    bool LoadEnglishResources();
-    void OnAppAbout();
-    // A message box with the program's caption.
-    int MessageBox(const std::string& text, UINT type) const;
+    bool LoadEnglishResources() override;
+    void OnAppAbout() override;
+    int MessageBox(const std::string& text, UINT type) const override;
     // A problem outside the windows (settings store, slot table): said on standard error, and
     // in a box while there is a display to show one.
     void Report(const std::string& text, UINT type) const;
 
-    IPlatform& Platform() const { return m_services.platform; }
-    CResources& Resources() const { return m_services.resources; }
-    CBoardLibrary& Board() const { return m_services.board; }
+    IPlatform& Platform() const override { return m_services.platform; }
+    CResources& Resources() const override { return m_services.resources; }
+    CBoardLibrary& Board() const override { return m_services.board; }
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
     CKestrelView* GetView() const { return m_pView.get(); }
     // The key path of this instance's settings.
     std::string InstanceKeyPath() const;
 
-    CSettingsRecord m_settings;
+    // Besides the instance's state that CAppContext holds:
     HKEY_ROOT m_hRootKey = HKEY_LOCAL_MACHINE;
     int m_nBoardList[16] = {};
     int m_nBoardCount = 0;
     char m_szBoardIPAddress[16][16] = {};
-    char m_szStowageExe[256] = {};
-    char m_szStowagePath[256] = {};
-    char m_szStowageRoot[256] = {};
-    char m_szLatticeExe[256] = {};
-    char m_szLatticePath[256] = {};
-    int m_nLang = 0;
-    int m_nBoardNo = -1;
-    int m_nSlot = -1;
     std::string m_strSlotTableName;
-    std::string m_strInstanceKey;
 
 private:
     // The document template: the main frame and the view with their windows.

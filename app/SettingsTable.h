@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "platform/Registry.h"
 
 using CSettingText = char[64];

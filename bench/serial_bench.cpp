@@ -106,7 +106,7 @@ void BM_SerialFloodIntoTheTerminal(benchmark::State& state) {
     const std::string last = std::string(8 - std::to_string(kLines).size(), ' ') + std::to_string(kLines) + " ";
     auto ended = [&] { return prompt() && buffer.LineCount() >= 2 && buffer.Line(buffer.LineCount() - 2).rfind(last, 0) == 0; };
     t.frame.OnCmdConnect();
-    if (!loop.PumpUntil([&] { return t.view->IsConnected() && prompt(); })) {
+    if (!loop.PumpUntil([&] { return t.view->Session().IsConnected() && prompt(); })) {
         state.SkipWithError("the line did not answer");
         return;
     }
@@ -115,7 +115,7 @@ void BM_SerialFloodIntoTheTerminal(benchmark::State& state) {
         state.PauseTiming();
         t.view->ClearBuffer();
         state.ResumeTiming();
-        t.view->SendString(command.data(), static_cast<int>(command.size()));
+        t.view->Session().SendString(command.data(), static_cast<int>(command.size()));
         if (!loop.PumpUntil(ended, 60000)) {
             state.SkipWithError("the flood did not end");
             return;

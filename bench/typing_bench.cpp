@@ -14,9 +14,9 @@ void BM_TypedCharacterToSocket(benchmark::State& state) {
     LoopbackServer server;
     std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "127.0.0.1");
     t.view->Settings().m_nPort = server.Port();
-    t.view->ConnectTarget();
+    t.view->Session().ConnectTarget();
     server.Accept();
-    t.platform.Loop().PumpUntil([&] { return t.view->IsConnected(); });
+    t.platform.Loop().PumpUntil([&] { return t.view->Session().IsConnected(); });
     int typed = 0;
     for (auto _ : state) {
         t.view->OnChar('x', 1, 0);

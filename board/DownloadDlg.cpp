@@ -2,13 +2,11 @@
 
 #include <cstdio>
 
-#include "app/KestrelApp.h"
 #include "board/BoardAccess.h"
-#include "frame/MainFrame.h"
 #include "platform/Cp932.h"
 #include "platform/Format.h"
+#include "res/ProgramBox.h"
 #include "res/ResourceIds.h"
-#include "terminal/KestrelView.h"
 
 std::string GetModuleName(const std::string& path) {
     size_t lastSeparator = std::string::npos;
@@ -28,8 +26,12 @@ std::string GetModuleName(const std::string& path) {
     return path.substr(start, lastDot - start);
 }
 
-CDownloadDlg::CDownloadDlg(CKestrelView& view)
-    : CDialog(view.Platform().Dialogs(), view.App().Resources(), IDD_DOWNLOAD), m_view(view) {}
+CDownloadDlg::CDownloadDlg(const CDownloadContext& context)
+    : CDialog(context.platform.Dialogs(), context.resources, IDD_DOWNLOAD), m_context(context) {}
+
+int CDownloadDlg::MessageBox(const std::string& text, UINT type) {
+    return ProgramMessageBox(m_context.platform.MessageBoxes(), text, type);
+}
 
 void CDownloadDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Control(dx, IDC_FILE, m_editFile);
@@ -40,8 +42,8 @@ void CDownloadDlg::DoDataExchange(CDataExchange& dx) {
 
 BOOL CDownloadDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (CMainFrame* frame = m_view.GetParentFrame(); frame && Port()) {
-        const CRect main = frame->GetWindowRect();
+    if (Port()) {
+        const CRect main = m_context.frame.GetWindowRect();
         Port()->MoveWindow(main.right, main.top);
     }
     m_bDownload = 1;
@@ -73,23 +75,22 @@ void CDownloadDlg::ClearStatus() {
 
 void CDownloadDlg::OnBnClickedBrowse() {
     std::string path;
-    if (m_view.Platform().CommonDialogs().GetOpenFileName("abs", "Absolute File (*.abs)|*.abs|all (*.*)|*.*||", path))
+    if (m_context.platform.CommonDialogs().GetOpenFileName("abs", "Absolute File (*.abs)|*.abs|all (*.*)|*.*||", path))
         m_editFile.SetWindowText(path);
 }
 
 bool CDownloadDlg::DownloadModule() {
-    CKestrelApp& app = m_view.App();
-    CBoardLibrary& board = app.Board();
+    CBoardLibrary& board = m_context.board;
     UpdateData(TRUE);
     const int flags = m_bDownload == 1 ? IPDLM_FLAG_DOWNLOAD : IPDLM_FLAG_READ_ONLY;
     const std::string path = m_editFile.GetWindowText();
     if (path.empty()) {
-        app.MessageBox(Resources().LoadString(IDS_ENTER_FILE_NAME), MB_ICONERROR | MB_OK);
+        MessageBox(Resources().LoadString(IDS_ENTER_FILE_NAME), MB_ICONERROR | MB_OK);
         return false;
     }
     m_strModuleName = GetModuleName(path);
 
-    const int32_t handle = board.OpenIPDev(m_view.App().m_nBoardNo, 0);
+    const int32_t handle = board.OpenIPDev(m_context.boardNo, 0);
     if (handle <= 0) {
         PrependStatus("OpenIPDev Error!\r\n");
         board.ClearIPError();
@@ -127,12 +128,12 @@ void CDownloadDlg::OnBnClickedRun() {
     ClearStatus();
     const std::string stackText = m_editStackSize.GetWindowText();
     if (stackText.empty()) {
-        m_view.App().MessageBox(Resources().LoadString(IDS_ENTER_STACK_SIZE), MB_ICONERROR | MB_OK);
+        MessageBox(Resources().LoadString(IDS_ENTER_STACK_SIZE), MB_ICONERROR | MB_OK);
         return;
     }
     int stack = 0;
     if (std::sscanf(stackText.c_str(), "%d", &stack) != 1 || stack <= 0) {
-        m_view.App().MessageBox(Resources().LoadString(IDS_BAD_STACK_SIZE), MB_ICONERROR | MB_OK);
+        MessageBox(Resources().LoadString(IDS_BAD_STACK_SIZE), MB_ICONERROR | MB_OK);
         return;
     }
     if (!DownloadModule()) return;
@@ -141,19 +142,19 @@ void CDownloadDlg::OnBnClickedRun() {
     const std::string command =
         stack == 64 ? FormatText("ga %s\n", {m_strModuleName})
                     : FormatText("ga %s #s%x\n", {m_strModuleName, static_cast<unsigned>(static_cast<uint32_t>(stack) * 1024u)});
-    m_view.SendString(command.data(), static_cast<int>(command.size()));
+    m_context.session.SendString(command.data(), static_cast<int>(command.size()));
     PrependStatus(command + " >> Start!\r\n");
-    m_view.SetFocus();
+    m_context.terminal.SetFocus();
 }
 
 void CDownloadDlg::OnBnClickedReset() {
-    CKestrelApp& app = m_view.App();
-    CBoardLibrary& board = app.Board();
+    CBoardLibrary& board = m_context.board;
+    const int boardNo = m_context.boardNo;
     // The status pane tells the truth from here on: no connection until the reconnect
     // after a successful reset, and none at all after a failed one (unless the view waits
     // for the board, which then catches its first lines).
-    m_view.OnBoardReset();
-    int32_t handle = board.OpenIPDev(app.m_nBoardNo, 0);
+    m_context.session.OnBoardReset();
+    int32_t handle = board.OpenIPDev(boardNo, 0);
     if (handle <= 0) {
         PrependStatus("OpenIPDev Error!\r\n");
         board.ClearIPError();
@@ -166,15 +167,15 @@ void CDownloadDlg::OnBnClickedReset() {
             if (port) port->SetWaitCursor(false);
         }
     } waitEnd{Port()};
-    if (board.ResetIP(app.m_nBoardNo, 0) != 0) {
+    if (board.ResetIP(boardNo, 0) != 0) {
         PrependStatus(Resources().LoadString(IDS_RESET_FAILED));
         board.ClearIPError();
         board.CloseIPDev(handle);
         return;
     }
-    if (app.m_settings.m_nLoad != 0) {
+    if (m_context.load != 0) {
         board.CloseIPDev(handle);
-        handle = board.OpenIPDev(app.m_nBoardNo, 0);
+        handle = board.OpenIPDev(boardNo, 0);
         if (handle <= 0) {
             PrependStatus("OpenIPDev Error!\r\n");
             board.ClearIPError();
@@ -184,7 +185,7 @@ void CDownloadDlg::OnBnClickedReset() {
     ClearStatus();
     PrependStatus(Resources().LoadString(IDS_RESET_OK));
     board.CloseIPDev(handle);
-    if (m_view.ConnectTarget()) m_view.SendConnectStatus(ConnectStatus::Connecting);
+    m_context.session.Connect();
     for (const char* title : {"Glimmer", "Vantage"})
-        app.Platform().Shell().PostMessage(title, WM_APP + 100, 0, static_cast<std::intptr_t>(0x80000000u));
+        m_context.platform.Shell().PostMessage(title, WM_APP + 100, 0, static_cast<std::intptr_t>(0x80000000u));
 }

@@ -4,9 +4,27 @@
 
 #include <string>
 
+#include "board/BoardLibrary.h"
+#include "net/Session.h"
 #include "platform/Dialog.h"
+#include "platform/FrameWnd.h"
+#include "platform/Platform.h"
+#include "platform/Wnd.h"
 
-class CKestrelView;
+// What the download dialog works with.
+struct CDownloadContext {
+    IPlatform& platform;
+    const IResourceSource& resources;
+    CBoardLibrary& board;
+    // The application's board number and LOAD, read at each use.
+    const int& boardNo;
+    const int& load;
+    // The terminal's session: the start command goes through it, the reset closes it.
+    CSession& session;
+    // The dialog opens beside the main window; the terminal takes the focus after Run.
+    const CFrameWnd& frame;
+    CWnd& terminal;
+};
 
 // The text between the last path separator and the last "." of a path, both searched
 // as characters of code page 932 (a trail byte is never taken for either); empty when
@@ -15,7 +33,7 @@ std::string GetModuleName(const std::string& path);
 
 class CDownloadDlg : public CDialog {
 public:
-    explicit CDownloadDlg(CKestrelView& view);
+    explicit CDownloadDlg(const CDownloadContext& context);
 
     std::string m_strModuleName;
     DWORD m_dwMainAddress = 0;
@@ -41,5 +59,7 @@ protected:
 private:
     void ClearStatus();
 
-    CKestrelView& m_view;
+    int MessageBox(const std::string& text, UINT type);
+
+    CDownloadContext m_context;
 };

@@ -2,10 +2,7 @@
 
 #include <cstdio>
 
-#include "app/KestrelApp.h"
 #include "res/ResourceIds.h"
-
-CStowageDlg::CStowageDlg(CKestrelApp& app) : CDialog(app.Platform().Dialogs(), app.Resources(), IDD_STOWAGE), m_app(app) {}
 
 BOOL CStowageDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -24,7 +21,7 @@ void CStowageDlg::OnCommand(int id) {
 void CStowageDlg::OnBnClickedBrowse() {
     // The browser opens at the root the dialog was opened with.
     std::string folder;
-    if (m_app.Platform().CommonDialogs().BrowseForFolder(Resources().LoadString(IDS_ROOT_FOLDER_TITLE), m_szRoot, folder))
+    if (m_common.BrowseForFolder(Resources().LoadString(IDS_ROOT_FOLDER_TITLE), m_szRoot, folder))
         m_editRoot.SetWindowText(folder);
 }
 

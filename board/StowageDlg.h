@@ -1,14 +1,14 @@
 // The network-disk dialog: the root directory the tool is started for.
 #pragma once
 
+#include "platform/CommonDialogs.h"
 #include "platform/Dialog.h"
 #include "res/ResourceIds.h"
 
-class CKestrelApp;
-
 class CStowageDlg : public CDialog {
 public:
-    explicit CStowageDlg(CKestrelApp& app);
+    CStowageDlg(IDialogFactory& factory, const IResourceSource& resources, ICommonDialogs& common)
+        : CDialog(factory, resources, IDD_STOWAGE), m_common(common) {}
 
     char m_szRoot[256] = {};
     CEdit m_editRoot;
@@ -23,5 +23,5 @@ protected:
     void DoDataExchange(CDataExchange& dx) override { DDX_Control(dx, IDC_ROOT, m_editRoot); }
 
 private:
-    CKestrelApp& m_app;
+    ICommonDialogs& m_common;
 };

@@ -4,7 +4,8 @@
 #include <climits>
 #include <iterator>
 
-#include "app/KestrelApp.h"
+#include "res/ProgramBox.h"
+#include "settings/SettingsRecord.h"
 
 namespace {
 
@@ -95,14 +96,14 @@ void CSerialPortDlg::OnOK() {
     }
     const std::string device = m_comboDevice.GetWindowText();
     if (device.empty() || device.size() >= kMaxDevicePath) {
-        m_app.MessageBox(Resources().LoadString(device.empty() ? IDS_SERIAL_ENTER_DEVICE : IDS_PATH_TOO_LONG),
+        ProgramMessageBox(m_boxes, Resources().LoadString(device.empty() ? IDS_SERIAL_ENTER_DEVICE : IDS_PATH_TOO_LONG),
                          MB_ICONERROR | MB_OK);
         m_comboDevice.SetFocus();
         return;
     }
     SerialSettings line = m_line;
     if (!ReadRate(m_comboBaud.GetWindowText(), line.baud)) {
-        m_app.MessageBox(Resources().LoadString(IDS_SERIAL_BAD_BAUD), MB_ICONERROR | MB_OK);
+        ProgramMessageBox(m_boxes, Resources().LoadString(IDS_SERIAL_BAD_BAUD), MB_ICONERROR | MB_OK);
         m_comboBaud.SetFocus();
         return;
     }

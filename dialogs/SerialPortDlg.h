@@ -11,12 +11,12 @@
 #include "platform/SerialSettings.h"
 #include "res/ResourceIds.h"
 
-class CKestrelApp;
+class IMessageBoxes;
 
 class CSerialPortDlg : public CDialog {
 public:
-    CSerialPortDlg(IDialogFactory& factory, const IResourceSource& resources, CKestrelApp& app)
-        : CDialog(factory, resources, IDD_SERIAL_PORT), m_app(app) {}
+    CSerialPortDlg(IDialogFactory& factory, const IResourceSource& resources, IMessageBoxes& boxes)
+        : CDialog(factory, resources, IDD_SERIAL_PORT), m_boxes(boxes) {}
 
     // In: the choice as it is and the devices to offer. Out, after OK: the choice made.
     bool m_bSerial = false;
@@ -35,7 +35,7 @@ private:
     // The serial controls are usable while the serial port is chosen.
     void EnableSerialControls();
 
-    CKestrelApp& m_app;
+    IMessageBoxes& m_boxes;
     int m_bCheckSerial = 0;
     int m_bCheckDtr = 0;
     int m_bCheckRts = 0;

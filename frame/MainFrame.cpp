@@ -6,7 +6,8 @@
 #include <strings.h>
 #include <vector>
 
-#include "app/KestrelApp.h"
+#include "board/DownloadDlg.h"
+#include "frame/CommandTable.h"
 #include "net/Connection.h"
 #include "platform/Shell.h"
 #include "res/ResourceIds.h"
@@ -19,7 +20,7 @@ constexpr int kStatusPane = 1;
 
 }  // namespace
 
-CMainFrame::CMainFrame(CKestrelApp& app) : m_app(app) {
+CMainFrame::CMainFrame(CAppContext& app) : m_app(app), m_timers(app.Platform().EventLoop()) {
     // A completed line reaches the log file before the program next waits for input, so
     // that no line on screen is lost if the program is killed.
     m_nIdleHandler = app.Platform().EventLoop().AddIdleHandler([this] { FlushLog(); });
@@ -87,49 +88,10 @@ void CMainFrame::FitStatusPane(const IConnection* connection) {
 }
 
 void CMainFrame::OnCommand(UINT id) {
-    switch (id) {
-    case ID_LOG_START: OnLogStart(); return;
-    case ID_LOG_STOP: OnLogStop(); return;
-    case ID_LOG_CLEAR: OnLogClear(); return;
-    case ID_LOG_FOLDER: OnLogFolder(); return;
-    case ID_CONNECT: OnCmdConnect(); return;
-    case ID_DISCONNECT: OnCmdDisconnect(); return;
-    case ID_DOWNLOAD: OnDownload(); return;
-    case ID_SEND_BREAK:
-    case ID_TOGGLE_DTR:
-    case ID_TOGGLE_RTS: OnSerialLineCommand(id); return;
-    case ID_APP_ABOUT: m_app.OnAppAbout(); return;
-    case ID_APP_EXIT: OnClose(); return;
-    default: break;
-    }
-    CKestrelView* view = GetActiveView();
-    if (!view || OnSessionCommand(*view, id)) return;
-    switch (id) {
-    case ID_CLEAR_BUFFER: view->ClearBuffer(); break;
-    case ID_REFRESH: view->RefreshScreen(); break;
-    case ID_ADDRESS: view->ChangeAddress(); break;
-    case ID_SERIAL_PORT: view->ChangeSerialPort(); break;
-    case ID_BUFFER: view->ChangeBufferSettings(); break;
-    case ID_FONT: view->ChangeFont(); break;
-    case ID_BACK_COLOR: view->ChangeBackColor(); break;
-    case ID_EDIT_COPY: view->CopySelection(); break;
-    case ID_EDIT_PASTE: view->PasteText(); break;
-    case ID_KEEPALIVE: view->OnCmdKeepAlive(); break;
-    case ID_LATTICE: view->OnCmdTConnect(); break;
-    case ID_STOWAGE: view->OnCmdStowage(); break;
-    case ID_ESCAPE_SEQUENCES: view->SetEscapeSequences(view->Settings().m_bEscapeSequences == 0); break;
-    case ID_LOG_RAW: ToggleLogRaw(*view); break;
-    case ID_FIND: view->OnCmdFind(); break;
-    case ID_ATTENTION: view->OnCmdAttention(); break;
-    case ID_PASTE_SETTINGS: view->OnCmdPasteSettings(); break;
-    case ID_ATTENTION_NEXT: view->OnCmdAttentionNext(); break;
-    case ID_ATTENTION_MARK: view->OnCmdAttentionMark(); break;
-    case ID_SCROLL_PAGE_UP: view->ScrollPage(true); break;
-    case ID_SCROLL_PAGE_DOWN: view->ScrollPage(false); break;
-    case ID_SCROLL_OLDEST: view->ScrollToOldest(); break;
-    case ID_SCROLL_CURRENT: view->ScrollToCurrent(); break;
-    default: break;
-    }
+    const CCommand* command = FindCommand(id);
+    if (!command) return;
+    if (command->onFrame) command->onFrame(*this);
+    if (command->onView && m_pActiveView) command->onView(*this, *m_pActiveView);
 }
 
 bool CMainFrame::TranslateAccelerator(UINT id) {
@@ -138,48 +100,11 @@ bool CMainFrame::TranslateAccelerator(UINT id) {
 }
 
 bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
-    if (OnUpdateSessionCommand(ui)) return true;
-    switch (ui.id) {
-    case ID_LOG_START: ui.SetCheck(m_bLogging == 1); return true;
-    case ID_LOG_STOP: ui.SetCheck(m_bLogging == 0); return true;
-    case ID_LOG_FOLDER: ui.Enable(m_bLogging == 0); return true;
-    case ID_LOG_RAW:
-        ui.Enable(m_bLogging == 0);
-        ui.SetCheck(m_pActiveView && m_pActiveView->Settings().m_bLogRaw != 0);
-        return true;
-    case ID_ESCAPE_SEQUENCES: ui.SetCheck(m_pActiveView && m_pActiveView->Settings().m_bEscapeSequences != 0); return true;
-    case ID_DOWNLOAD: ui.Enable(m_bEnableDownload == 1); return true;
-    case ID_LATTICE: ui.Enable(m_bEnableLattice == 1); return true;
-    case ID_STOWAGE: ui.Enable(m_bEnableStowage == 1); return true;
-    case ID_SEND_BREAK:
-    case ID_TOGGLE_DTR:
-    case ID_TOGGLE_RTS: UpdateSerialLineCommand(ui); return true;
-    case ID_ATTENTION_NEXT:
-    case ID_ATTENTION_MARK: ui.Enable(m_pActiveView && !m_pActiveView->Attention().Empty()); return true;
-    case ID_LOG_CLEAR:
-    case ID_CONNECT:
-    case ID_DISCONNECT:
-    case ID_CLEAR_BUFFER:
-    case ID_BUFFER:
-    case ID_FONT:
-    case ID_BACK_COLOR:
-    case ID_REFRESH:
-    case ID_ADDRESS:
-    case ID_SERIAL_PORT:
-    case ID_KEEPALIVE:
-    case ID_EDIT_COPY:
-    case ID_EDIT_PASTE:
-    case ID_FIND:
-    case ID_ATTENTION:
-    case ID_PASTE_SETTINGS:
-    case ID_SCROLL_PAGE_UP:
-    case ID_SCROLL_PAGE_DOWN:
-    case ID_SCROLL_OLDEST:
-    case ID_SCROLL_CURRENT:
-    case ID_APP_ABOUT:
-    case ID_APP_EXIT: return true;
-    default: return false;  // no handler: the framework shows it disabled
-    }
+    const CCommand* command = FindCommand(ui.id);
+    if (!command) return false;  // no handler: the framework shows it disabled
+    if (command->enabled) ui.Enable(command->enabled(*this, m_pActiveView));
+    if (command->checked) ui.SetCheck(command->checked(*this, m_pActiveView));
+    return true;
 }
 
 std::string CMainFrame::GetMessageString(UINT id) const { return LoadString(id); }
@@ -199,24 +124,27 @@ void CMainFrame::ShowConnectStatus(ConnectStatus status, const IConnection* conn
         port->SetPaneText(kStatusPane, connection ? connection->StatusText(status) : ConnectStatusText(status));
 }
 
-void CMainFrame::ShowMessage(const std::string& text) {
-    if (IFramePort* port = GetPort()) port->SetPaneText(0, text);
+void CMainFrame::ShowMessage(const std::string& text) { SetPaneText(0, text); }
+
+void CMainFrame::SetPaneText(int pane, const std::string& text) {
+    if (IFramePort* port = GetPort()) port->SetPaneText(pane, text);
+}
+
+int CMainFrame::MessageBox(const std::string& text, UINT type) { return m_app.MessageBox(text, type); }
+
+void CMainFrame::KeepSettings(const CSettingsRecord& settings) {
+    const int load = m_app.m_settings.m_nLoad;  // the application's alone
+    m_app.m_settings = settings;
+    m_app.m_settings.m_nLoad = load;
 }
 
 void CMainFrame::OnCmdConnect() {
     CKestrelView* view = GetActiveView();
-    if (!view) return;
-    if (view->ConnectTarget())
-        view->SendConnectStatus(ConnectStatus::Connecting);
-    else
-        PostClose();
+    if (view && !view->Session().Connect()) PostClose();
 }
 
 void CMainFrame::OnCmdDisconnect() {
-    CKestrelView* view = GetActiveView();
-    if (!view) return;
-    view->CloseSocket();
-    view->SendConnectStatus(ConnectStatus::Disconnected);
+    if (CKestrelView* view = GetActiveView()) view->Session().Disconnect();
 }
 
 void CMainFrame::PostClose() {
@@ -249,9 +177,4 @@ void CMainFrame::OnExitSizeMove() {
     int h = 0;
     view->SnapClientSize(&w, &h);
     view->ResizeFrameToClient(frame.left, frame.top, w, h);
-}
-
-void CMainFrame::OnDownload() {
-    CKestrelView* view = GetActiveView();
-    if (view) view->ShowDownloadDialog();
 }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/KestrelApp.h"
 #include "frame/MainFrame.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"

@@ -1,6 +1,6 @@
 #include "net/Connection.h"
 
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "net/SerialConnection.h"
 #include "net/SockClient.h"
 #include "platform/Format.h"

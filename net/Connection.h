@@ -14,7 +14,7 @@ class IEventLoop;
 class IResourceSource;
 struct CSettingsRecord;
 
-// The codes that WM_CONNECT_STATUS carries to the status pane.
+// The status codes the session shows in the status pane (OnConnectStatus).
 enum class ConnectStatus : UINT { Connected = 0, Disconnected = 1, WaitConnect = 2, Connecting = 3 };
 constexpr UINT kConnectStatusCount = 4;
 // The status pane's text of a code, the same in every user-interface language.

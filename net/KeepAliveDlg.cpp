@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/KestrelApp.h"
+#include "res/ProgramBox.h"
 #include "res/ResourceIds.h"
 
 void CKeepAliveDlg::DoDataExchange(CDataExchange& dx) {
@@ -38,7 +38,7 @@ void CKeepAliveDlg::OnBnClickedOk() {
     m_bKeepAlive = m_bCheckKeepAlive;
     const std::string text = m_editInterval.GetWindowText();
     if (m_bCheckKeepAlive && text.empty()) {
-        m_app.MessageBox(Resources().LoadString(IDS_ENTER_INTERVAL), MB_ICONERROR | MB_OK);
+        ProgramMessageBox(m_boxes, Resources().LoadString(IDS_ENTER_INTERVAL), MB_ICONERROR | MB_OK);
         return;
     }
     // A text that does not begin with a number keeps the interval as it was.

@@ -4,12 +4,12 @@
 #include "platform/Dialog.h"
 #include "res/ResourceIds.h"
 
-class CKestrelApp;
+class IMessageBoxes;
 
 class CKeepAliveDlg : public CDialog {
 public:
-    CKeepAliveDlg(IDialogFactory& factory, const IResourceSource& resources, CKestrelApp& app)
-        : CDialog(factory, resources, IDD_KEEPALIVE), m_app(app) {}
+    CKeepAliveDlg(IDialogFactory& factory, const IResourceSource& resources, IMessageBoxes& boxes)
+        : CDialog(factory, resources, IDD_KEEPALIVE), m_boxes(boxes) {}
 
     int m_bKeepAlive = 0;
     int m_nKeepAliveInterval = 0;
@@ -26,5 +26,5 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
-    CKestrelApp& m_app;
+    IMessageBoxes& m_boxes;
 };

@@ -1,6 +1,6 @@
 #include "net/SerialConnection.h"
 
-#include "app/SerialLine.h"
+#include "settings/SerialLine.h"
 #include "net/SerialOpenError.h"
 
 unsigned CSerialConnection::Open(const CSettingsRecord& settings) {

@@ -1,6 +1,6 @@
 #include "net/SockClient.h"
 
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "platform/SocketErrors.h"
 #include "res/ResourceIds.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/KestrelApp.h"
+#include "res/ProgramBox.h"
 #include "platform/Cp932.h"
 #include "platform/Format.h"
 
@@ -35,7 +35,7 @@ void CAttentionDlg::OnBnClickedOk() {
     const std::vector<CAttentionProblem> problems = check.SetPatterns(patterns);
     if (!problems.empty()) {
         const CAttentionProblem& first = problems.front();
-        m_app.MessageBox(FormatText(Resources().LoadString(IDS_ATTENTION_BAD_PATTERN),
+        ProgramMessageBox(m_boxes, FormatText(Resources().LoadString(IDS_ATTENTION_BAD_PATTERN),
                                     {first.index + 1, static_cast<int>(first.error.offset), first.error.message}),
                          MB_ICONERROR | MB_OK);
         Port()->FocusItem(IDC_ATTENTION_PATTERN + first.index);

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "platform/CommonDialogs.h"
 #include "platform/Dialog.h"
 #include "res/ResourceIds.h"
 #include "terminal/AttentionPatterns.h"
 
-class CKestrelApp;
+class IMessageBoxes;
 
 class CAttentionDlg : public CDialog {
 public:
-    CAttentionDlg(IDialogFactory& factory, const IResourceSource& resources, CKestrelApp& app, ICommonDialogs& common)
-        : CDialog(factory, resources, IDD_ATTENTION), m_app(app), m_common(common) {}
+    CAttentionDlg(IDialogFactory& factory, const IResourceSource& resources, IMessageBoxes& boxes, ICommonDialogs& common)
+        : CDialog(factory, resources, IDD_ATTENTION), m_boxes(boxes), m_common(common) {}
 
     // In and out: one entry per row (code page 932), and the colour.
     std::vector<CAttentionPattern> m_patterns;
@@ -29,7 +29,7 @@ public:
     void OnBnClickedOk();
 
 private:
-    CKestrelApp& m_app;
+    IMessageBoxes& m_boxes;
     ICommonDialogs& m_common;
 };
 

@@ -3,8 +3,6 @@
 // and their colour on screen.
 #include <algorithm>
 
-#include "app/KestrelApp.h"
-#include "frame/MainFrame.h"
 #include "platform/Format.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
@@ -25,15 +23,14 @@ void CKestrelView::ApplyAttentionPatterns() {
 }
 
 void CKestrelView::ShowAttentionCount() {
-    IFramePort* port = m_pFrame ? m_pFrame->GetPort() : nullptr;
-    if (!port) return;
-    port->SetPaneText(kAttentionPane, m_attention.Empty() ? std::string()
+    if (!m_pHost) return;
+    m_pHost->SetPaneText(kAttentionPane, m_attention.Empty() ? std::string()
                                                           : FormatText(m_resources.LoadString(IDS_ATTENTION_PANE),
                                                                        {m_attention.CountSinceMark()}));
 }
 
 void CKestrelView::OnCmdAttention() {
-    CAttentionDlg dlg(m_platform.Dialogs(), m_resources, m_app, m_platform.CommonDialogs());
+    CAttentionDlg dlg(m_platform.Dialogs(), m_resources, m_platform.MessageBoxes(), m_platform.CommonDialogs());
     dlg.m_patterns = AttentionPatternsOf(m_settings);
     dlg.m_crColour = m_settings.m_crAttention;
     if (dlg.DoModal() != IDOK) return;

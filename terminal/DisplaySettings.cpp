@@ -131,7 +131,7 @@ void CKestrelView::ChangeBackColor() {
 }
 
 void CKestrelView::ChangeBufferSettings() {
-    CSetCtrlDlg dlg(m_platform.Dialogs(), m_resources, m_app);
+    CSetCtrlDlg dlg(m_platform.Dialogs(), m_resources, m_platform.MessageBoxes());
     dlg.m_nLines = m_buffer.MaxLines();
     dlg.m_nLinesMax = kMaxLines;
     dlg.m_nCols = m_settings.m_nColumns;

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "frame/MainFrame.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "terminal/KestrelView.h"
 
 void CKestrelView::OnCmdFind() {
-    IFramePort* port = m_pFrame ? m_pFrame->GetPort() : nullptr;
+    IFramePort* port = m_pHost ? m_pHost->Frame().GetPort() : nullptr;
     if (!port) return;
     auto text = [this](unsigned id) { return m_resources.LoadString(id); };
     port->ShowFindBar(*this, CFindBarTexts{text(IDS_FIND_LABEL), text(IDS_FIND_REGEX), text(IDS_FIND_MATCH_CASE),
@@ -38,7 +37,7 @@ void CKestrelView::ShowFindResult(const std::optional<CFindMatch>& match) {
 }
 
 void CKestrelView::UpdateFindStatus() {
-    if (IFramePort* port = m_pFrame ? m_pFrame->GetPort() : nullptr) port->SetFindStatus(m_find.StatusText());
+    if (IFramePort* port = m_pHost ? m_pHost->Frame().GetPort() : nullptr) port->SetFindStatus(m_find.StatusText());
 }
 
 CPoint CKestrelView::TopOfView() const { return CPoint{0, m_ptPos.y / std::max(m_tm.tmHeight, 1)}; }

@@ -30,7 +30,7 @@ void CKestrelView::RecallHistory(UINT key) {
         m_strInputLine = m_history[static_cast<size_t>(m_nHistoryPos)];
     }
     out += m_strInputLine;
-    SendString(out.data(), static_cast<int>(out.size()));
+    m_session.SendString(out.data(), static_cast<int>(out.size()));
     if (key == VK_F5) --m_nHistoryPos;
 }
 

@@ -1,22 +1,13 @@
 // Construction and destruction of the terminal view, and its message helpers.
 #include "terminal/KestrelView.h"
 
-#include "app/KestrelApp.h"
-#include "board/DownloadDlg.h"
-#include "platform/Format.h"
-#include "res/Resources.h"
-
-CKestrelView::CKestrelView(CKestrelApp& app)
-    : m_buffer(app.m_settings.m_nMaxLines),
-      m_settings(app.m_settings),
-      m_app(app),
-      m_platform(app.Platform()),
-      m_timers(app.Platform().EventLoop()),
-      m_reconnect(app.Platform().EventLoop(), [this] { AttemptConnect(); }),
-      m_resources(app.Resources()),
-      m_find(m_buffer, app.Platform().EventLoop(), app.Resources()),
-      m_paste(app.Platform().EventLoop(), [this](const std::string& bytes) { SendString(bytes.data(), static_cast<int>(bytes.size())); },
-              [this] { OnPasteProgress(); }) {
+CKestrelView::CKestrelView(IPlatform& platform, const CResources& resources, const CSettingsRecord& settings)
+    : m_buffer(settings.m_nMaxLines),
+      m_settings(settings),
+      m_platform(platform),
+      m_resources(resources),
+      m_find(m_buffer, platform.EventLoop(), resources),
+      m_session(platform, resources, m_settings, *this) {
     m_buffer.SetLineSink(this);
     m_buffer.SetInterpretSequences(m_settings.m_bEscapeSequences != 0);
     m_find.SetStatusListener([this] { UpdateFindStatus(); });
@@ -27,15 +18,16 @@ CKestrelView::CKestrelView(CKestrelApp& app)
 
 CKestrelView::~CKestrelView() = default;
 
+void CKestrelView::SetHost(IViewHost* host) {
+    m_pHost = host;
+    m_session.SetHost(host);
+}
+
 int CKestrelView::OnCreate() { return CEzScrollView::OnCreate(); }
 
-int CKestrelView::MessageBox(const std::string& text, UINT type) const { return m_app.MessageBox(text, type); }
+int CKestrelView::MessageBox(const std::string& text, UINT type) const { return m_pHost ? m_pHost->MessageBox(text, type) : 0; }
 
 CLineTime CKestrelView::LineTimeNow() const {
     const CClockTime now = m_platform.EventLoop().Now();
     return CLineTime{now.wallMs, now.monoMs};
-}
-
-std::string CKestrelView::FormatString(unsigned id, int number) const {
-    return FormatText(m_resources.LoadString(id), {number});
 }

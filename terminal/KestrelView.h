@@ -1,57 +1,45 @@
-// The terminal view: the screen buffer and its interpreter, the keyboard and transmit
-// path, rendering, the input history, selection and clipboard, the display settings and
-// the view's life. It talks to its connection through the seam of net/Connection.h and
-// receives the connection's events itself; their handling lives in net/ConnectTarget.cpp.
+// The terminal view: the screen buffer and its interpreter, the keyboard, rendering, the
+// input history, selection and clipboard, the display settings and the view's life. Its
+// session (net/Session.h) carries the bytes to and from the board and tells the view what
+// to show; the window around it is its host (terminal/ViewHost.h).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/SettingsRecord.h"
-#include "net/Connection.h"
-#include "net/ReconnectWait.h"
+#include "net/Session.h"
 #include "platform/DC.h"
 #include "platform/FindBarPort.h"
 #include "platform/Font.h"
 #include "platform/Platform.h"
-#include "platform/TimerSet.h"
 #include "terminal/AttentionPatterns.h"
 #include "terminal/EzScrollView.h"
 #include "terminal/LineTimes.h"
 #include "terminal/FindBar.h"
-#include "terminal/PastePacer.h"
+#include "res/Resources.h"
+#include "settings/SettingsRecord.h"
 #include "terminal/ScreenBuffer.h"
+#include "terminal/ViewHost.h"
 
-class CDownloadDlg;
-class CKestrelApp;
-class CMainFrame;
-class CResources;
-
-// Sent to the view with a connection status code (ConnectStatus).
-constexpr UINT WM_CONNECT_STATUS = WM_APP + 100;
-
-class CKestrelView : public CEzScrollView, private ILineSink, private IConnectionEvents, private IFindBarEvents {
+class CKestrelView : public CEzScrollView, private ILineSink, private ISessionEvents, private IFindBarEvents {
 public:
-    // Copies the application's settings in; OnDestroy copies them back.
-    explicit CKestrelView(CKestrelApp& app);
+    // Copies the settings in; OnDestroy hands them to the host to keep.
+    CKestrelView(IPlatform& platform, const CResources& resources, const CSettingsRecord& settings);
     ~CKestrelView() override;
 
-    // The frame the view lives in; set when the document template creates the pair.
-    void SetParentFrame(CMainFrame* frame) { m_pFrame = frame; }
-    CMainFrame* GetParentFrame() const { return m_pFrame; }
-    IPlatform& Platform() const { return m_platform; }
-    CKestrelApp& App() const { return m_app; }
+    // The window the view lives in; set when the document template creates the pair.
+    void SetHost(IViewHost* host);
     // The working copies of the settings, which the settings dialogs change; handed back to
     // the application when the view is destroyed.
     CSettingsRecord& Settings() { return m_settings; }
     const CSettingsRecord& Settings() const { return m_settings; }
 
-    // What the view holds, for reading: the buffer, the connection (null when there is
-    // none), the typed line and the input history, the selection's two cells, the font.
+    // What the view holds: the buffer, the session with the board, the typed line and the
+    // input history, the selection's two cells, the font.
     const CScreenBuffer& Buffer() const { return m_buffer; }
-    bool IsConnected() const { return m_bConnected != 0; }
-    IConnection* Connection() const { return m_pSocket.get(); }
+    CSession& Session() { return m_session; }
+    const CSession& Session() const { return m_session; }
     const std::string& InputLine() const { return m_strInputLine; }
     bool IsKeyLeadPending() const { return m_bKeyLeadPending != 0; }
     const std::vector<std::string>& History() const { return m_history; }
@@ -72,18 +60,12 @@ public:
     void OnLButtonDown(UINT flags, CPoint pt) override;
     void OnLButtonUp(UINT flags, CPoint pt) override;
     void OnMouseMove(UINT flags, CPoint pt) override;
-    // WM_CONNECT_STATUS, always sent synchronously: the status pane shows the code's text
-    // as the connection words it; any other code leaves the pane as it is.
-    int OnConnectStatus(UINT code, long lParam);
-    void SendConnectStatus(ConnectStatus status);
-
     // Screen buffer and output interpreter: the buffer interprets, the view logs each
     // completed line, scrolls and repaints what changed.
     void OutputText(const char* text, int length);
     void ClearBuffer();
 
-    // Keyboard input and transmit path.
-    void SendString(const void* data, int length);
+    // The caret at the cursor.
     void PlaceCaret();
 
     // Selection and clipboard.
@@ -99,12 +81,8 @@ public:
     void CopySelection();
     void CopySelectionWithTimes();
     void PasteText();
-    // How pasted text is sent: its settings' dialog.
-    void OnCmdPasteSettings();
     // The middle button pastes the primary selection.
     void OnMButtonDown(UINT flags, CPoint pt) override;
-    // A paste going out a line at a time (Escape stops it).
-    bool IsPasting() const { return m_paste.Active(); }
 
     // Lines that call for attention: their dialog, the jump to the next and the mark.
     void OnCmdAttention();
@@ -115,22 +93,6 @@ public:
     // Find in the buffer: the bar (menu, Ctrl+Shift+F) and what it found.
     void OnCmdFind();
     const CFindBar& Find() const { return m_find; }
-
-    // Connection. With AUTOCONN on, a lost connection, a failed attempt and a board reset
-    // leave the view waiting for the board: a separator line marks each, attempts follow on
-    // a timer and no box is shown; with it off, the reconnect prompt asks.
-    int ConnectTarget();
-    void CloseSocket();
-    // Step 1 of the download dialog's board reset: the connection goes (and, waiting, a
-    // separator marks the reset); the mark moves to now.
-    void OnBoardReset();
-    bool AutoReconnect() const { return m_settings.m_nAutoConnect == 1; }
-    void SetAutoReconnect(bool on);
-    // Attempts are scheduled or under way after a failure.
-    bool IsWaiting() const { return m_reconnect.IsWaiting(); }
-    const CReconnectWait& Reconnect() const { return m_reconnect; }
-    void StopWaiting();
-    void StartWaiting();
 
     // The time of each line: the gutter's mode, the mark, the log's times.
     TimeView GetTimeView() const { return m_lineTimes.Mode(); }
@@ -155,38 +117,19 @@ public:
     void ScrollToOldest() { ScrollToY(0); }
     void ScrollToCurrent() { BringCurrentLineIntoView(); }
 
-    // Keep-alive, address, serial port, board tools.
-    void OnCmdKeepAlive();
-    void ChangeAddress();
-    void ChangeSerialPort();
-    void ShowDownloadDialog();
-    void OnCmdTConnect();
-    void OnCmdStowage();
-
     // View lifecycle and window geometry.
     void ResizeFrameToClient(int x, int y, int w, int h);
     void SnapClientSize(int* w, int* h) const;
 
-    // Shows a message box with the program's caption.
-    int MessageBox(const std::string& text, UINT type) const;
-    // A text of the string table formatted with one number.
-    std::string FormatString(unsigned id, int number) const;
-
 private:
     // The log of completed lines.
     void OnLineCompleted(const CBufferLine& line) override;
-    // The connection's events.
-    void OnConnectionOpened(int error) override;
-    void OnConnectionData(const char* data, int length) override;
-    void OnConnectionClosed(int error) override;
-    // Waiting for the board: an attempt failed, or the connection was lost at `now`.
-    void WaitForBoard(int error, CClockTime now);
-    // Adds a separator line: the text of string `id` with the time and `more`.
-    void AddSeparator(unsigned id, CClockTime time, const std::string& more = {});
-    // Typed or sent bytes that cannot go while waiting: a beep, and the status says why.
-    void RefuseInput();
-    // Pane 0 of the status bar.
-    void ShowMessage(const std::string& text);
+    // What the session reports.
+    void OnSessionData(const char* data, int length) override;
+    void OnSessionSeparator(const std::string& text, CClockTime time) override;
+    void OnSessionEvent(ESessionEvent event, CClockTime now) override;
+    // A message box with the program's caption (none without a host).
+    int MessageBox(const std::string& text, UINT type) const;
     // The time a line written now begins at.
     CLineTime LineTimeNow() const;
     // The document x of the text's column 0 at the client's left edge: the gutter lies left
@@ -197,8 +140,6 @@ private:
     void MoveMark(CClockTime now);
     // Draws the times of the lines first to last in the gutter, in `colour`.
     void DrawGutter(CDC& dc, int first, int last, COLORREF colour);
-    // An attempt to connect; the status pane shows it (as part of the wait while waiting).
-    void AttemptConnect();
     // The caret moves with the scrolled contents.
     void OnScrolled() override;
     // The attention patterns from the settings; the count starts again.
@@ -207,9 +148,6 @@ private:
     void ShowAttentionCount();
     // Pastes the clipboard's or the primary selection's text.
     void Paste(EClipboard which);
-    // Pane 0 shows the paced paste's progress, or how it ended; then what was typed
-    // meanwhile is typed.
-    void OnPasteProgress();
     // The find bar's events.
     void OnFindChanged(const std::string& text, bool regex, bool matchCase) override;
     void OnFindStep(bool backward) override;
@@ -269,16 +207,11 @@ private:
     std::unique_ptr<IFont> m_font;
     LOGFONTA m_logFont{};
     CBrush m_brushBack;
-    int m_bConnected = 0;
     TEXTMETRICA m_tm{};
     // The lines, the cursor, the held lead byte, the line limit (BFYSZ) and the tab width.
     CScreenBuffer m_buffer;
     int m_bKeyLeadPending = 0;
     char m_szKeyChar[16] = {};
-    // The connection (the TCP socket or the serial port); none before the first connect and
-    // after CloseSocket. Closed by the board while waiting for it, it stays, closed, until
-    // the next attempt replaces it.
-    ConnectionPtr m_pSocket;
     std::vector<std::string> m_history;
     int m_nHistoryCount = 0;
     std::string m_strInputLine;
@@ -288,24 +221,20 @@ private:
     CPoint m_ptSelAnchor;
     CPoint m_ptSelPrev;
     CPoint m_ptSelEnd;
-    std::unique_ptr<CDownloadDlg> m_pDownloadDlg;
 
     CSettingsRecord m_settings;
-    CKestrelApp& m_app;
     IPlatform& m_platform;
-    // Commands waiting to be typed (the remote-terminal connect).
-    CTimerSet m_timers;
-    CReconnectWait m_reconnect;
     CLineTimes m_lineTimes;
     const CResources& m_resources;
-    CMainFrame* m_pFrame = nullptr;
+    IViewHost* m_pHost = nullptr;
     // Where ResizeFrameToClient last put the frame and the client size it gave: the
     // window's own geometry while it is maximized or full screen.
     CPoint m_ptRestored{};
     CSize m_sizeRestored{};
     CFindBar m_find;
-    CPastePacer m_paste;
     CAttentionPatterns m_attention;
     int m_nAttentionLine = -1;  // the line the jump found last
     int m_nScrollLines = 1;     // the lines the scroll extent covers
+    // After the settings: it reads them at every connect.
+    CSession m_session;
 };

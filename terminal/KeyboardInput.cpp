@@ -4,21 +4,20 @@
 #include <climits>
 
 #include "platform/Cp932.h"
-#include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"
 
 void CKestrelView::OnChar(UINT ch, UINT /*repeat*/, UINT /*flags*/) {
-    if (!m_bConnected) {
+    if (!m_session.IsConnected()) {
         // Waiting for the board, a key is refused out loud; otherwise it is ignored.
-        if (AutoReconnect()) RefuseInput();
+        if (m_session.AutoReconnect()) m_session.RefuseInput();
         return;
     }
-    if (m_paste.Active()) {
+    if (m_session.IsPasting()) {
         // Escape stops the paste; anything else typed goes after it, not into it.
         if (ch == 0x1B && !m_bKeyLeadPending)
-            m_paste.Stop();
+            m_session.Paste().Stop();
         else
-            m_paste.Hold(std::string(1, static_cast<char>(ch)));
+            m_session.Paste().Hold(std::string(1, static_cast<char>(ch)));
         return;
     }
     const int wasPending = m_bKeyLeadPending;
@@ -55,17 +54,7 @@ void CKestrelView::OnChar(UINT ch, UINT /*repeat*/, UINT /*flags*/) {
         if (m_nInputStart == -1) m_nInputStart = m_buffer.CurPos();
         break;
     }
-    SendString(m_szKeyChar, n);
-}
-
-void CKestrelView::SendString(const void* data, int length) {
-    if (AutoReconnect() && !m_bConnected) {
-        RefuseInput();
-        return;
-    }
-    if (!m_pSocket) return;
-    if (m_pSocket->SendAll(data, length) < 0)
-        MessageBox(FormatString(IDS_SEND_ERROR, m_pSocket->GetLastError()), MB_ICONWARNING | MB_OK);
+    m_session.SendString(m_szKeyChar, n);
 }
 
 void CKestrelView::PlaceCaret() {

@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "frame/MainFrame.h"
 #include "terminal/KestrelView.h"
 
 void CKestrelView::OnLineCompleted(const CBufferLine& line) {
-    if (m_pFrame && m_pFrame->m_bLogging == 1 && m_settings.m_bLogRaw == 0) m_pFrame->WriteLogLine(LogLineText(line));
+    if (m_pHost && m_pHost->IsLogging() && m_settings.m_bLogRaw == 0) m_pHost->WriteLogLine(LogLineText(line));
     if (m_attention.Empty() || line.kind != LineKind::Text) return;
     const int before = m_attention.CountSinceMark();
     m_attention.OnLineCompleted(line.text);
@@ -24,7 +23,7 @@ std::string CKestrelView::LogLineText(const CBufferLine& line) const {
 
 void CKestrelView::OutputText(const char* text, int length) {
     // The raw log takes every byte, those the screen drops too.
-    if (m_pFrame && m_pFrame->m_bLogging == 1 && m_settings.m_bLogRaw != 0) m_pFrame->WriteLogBytes(text, length);
+    if (m_pHost && m_pHost->IsLogging() && m_settings.m_bLogRaw != 0) m_pHost->WriteLogBytes(text, length);
     // A chunk without a byte to interpret repaints nothing. (A negative length still
     // repaints the cursor's cell, as every other call does.)
     if (length >= 0 && CScreenBuffer::HoldsNoData(text, length)) return;

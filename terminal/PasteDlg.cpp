@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/KestrelApp.h"
-#include "app/SettingsRecord.h"
+#include "res/ProgramBox.h"
+#include "settings/SettingsRecord.h"
 
 BOOL CPasteDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -22,7 +22,7 @@ void CPasteDlg::OnBnClickedOk() {
     char* end = nullptr;
     const long delay = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || delay < 0 || delay > kMaxPasteDelay) {
-        m_app.MessageBox(Resources().LoadString(IDS_BAD_INPUT), MB_ICONERROR | MB_OK);
+        ProgramMessageBox(m_boxes, Resources().LoadString(IDS_BAD_INPUT), MB_ICONERROR | MB_OK);
         Port()->FocusItem(IDC_PASTE_DELAY);
         return;
     }

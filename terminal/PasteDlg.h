@@ -6,12 +6,12 @@
 #include "platform/Dialog.h"
 #include "res/ResourceIds.h"
 
-class CKestrelApp;
+class IMessageBoxes;
 
 class CPasteDlg : public CDialog {
 public:
-    CPasteDlg(IDialogFactory& factory, const IResourceSource& resources, CKestrelApp& app)
-        : CDialog(factory, resources, IDD_PASTE), m_app(app) {}
+    CPasteDlg(IDialogFactory& factory, const IResourceSource& resources, IMessageBoxes& boxes)
+        : CDialog(factory, resources, IDD_PASTE), m_boxes(boxes) {}
 
     int m_nPace = 0;
     int m_nDelay = 0;
@@ -22,5 +22,5 @@ public:
     void OnBnClickedOk();
 
 private:
-    CKestrelApp& m_app;
+    IMessageBoxes& m_boxes;
 };

@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "frame/MainFrame.h"
 #include "platform/Format.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "terminal/KestrelView.h"
-#include "terminal/PasteDlg.h"
 
 namespace {
 
@@ -34,22 +32,11 @@ std::string CodePointList(const std::vector<char32_t>& points) {
 
 void CKestrelView::PasteText() { Paste(EClipboard::Clipboard); }
 
-void CKestrelView::OnCmdPasteSettings() {
-    CPasteDlg dlg(m_platform.Dialogs(), m_resources, m_app);
-    dlg.m_nPace = m_settings.m_nPastePace;
-    dlg.m_nDelay = m_settings.m_nPasteDelay;
-    dlg.m_bCrForLineEnds = m_settings.m_nPasteLineEnds;
-    if (dlg.DoModal() != IDOK) return;
-    m_settings.m_nPastePace = dlg.m_nPace;
-    m_settings.m_nPasteDelay = dlg.m_nDelay;
-    m_settings.m_nPasteLineEnds = dlg.m_bCrForLineEnds;
-}
-
 void CKestrelView::OnMButtonDown(UINT /*flags*/, CPoint /*pt*/) { Paste(EClipboard::PrimarySelection); }
 
 void CKestrelView::Paste(EClipboard which) {
     // One paste at a time: a second one while a paced paste runs would be mixed into it.
-    if (m_paste.Active()) return;
+    if (m_session.IsPasting()) return;
     std::string text;
     std::vector<char32_t> unmappable;
     if (!m_platform.Clipboard().GetText(text, &unmappable, which)) return;
@@ -57,8 +44,8 @@ void CKestrelView::Paste(EClipboard which) {
     text.resize(std::min(text.size(), text.find('\0')));
     if (text.empty()) return;
     // All or nothing: a paste the connection cannot take whole is not begun.
-    if (m_pSocket && text.size() > m_pSocket->SendRoom()) {
-        MessageBox(FormatText(m_resources.LoadString(IDS_PASTE_TOO_LARGE), {text.size(), m_pSocket->SendRoom()}),
+    if (const IConnection* connection = m_session.Connection(); connection && text.size() > connection->SendRoom()) {
+        MessageBox(FormatText(m_resources.LoadString(IDS_PASTE_TOO_LARGE), {text.size(), connection->SendRoom()}),
                    MB_ICONERROR | MB_OK);
         return;
     }
@@ -71,7 +58,7 @@ void CKestrelView::Paste(EClipboard which) {
     bool paced = false;
     if (lines.size() > 1 && m_settings.m_nPastePace == kPastePaceAlways) paced = true;
     if (lines.size() > 1 && m_settings.m_nPastePace == kPastePaceAsk) {
-        const int answer = MessageBox(FormatString(IDS_PASTE_ASK_PACE, static_cast<int>(lines.size())),
+        const int answer = MessageBox(FormatText(m_resources.LoadString(IDS_PASTE_ASK_PACE), {static_cast<int>(lines.size())}),
                                       MB_ICONQUESTION | MB_YESNOCANCEL);
         if (answer == IDCANCEL) return;
         paced = answer == IDYES;
@@ -79,19 +66,7 @@ void CKestrelView::Paste(EClipboard which) {
     // Enter records the typed and pasted text as one history entry.
     m_strInputLine += text;
     if (paced)
-        m_paste.Start(std::move(lines), m_settings.m_nPasteDelay);
+        m_session.StartPaste(std::move(lines), m_settings.m_nPasteDelay);
     else
-        SendString(text.data(), static_cast<int>(text.size()));
-}
-
-void CKestrelView::OnPasteProgress() {
-    if (IFramePort* port = m_pFrame ? m_pFrame->GetPort() : nullptr) {
-        const bool running = m_paste.Active();
-        const std::string& format =
-            m_resources.LoadString(running ? IDS_PASTE_PROGRESS : m_paste.WasStopped() ? IDS_PASTE_STOPPED : IDS_PASTE_DONE);
-        port->SetPaneText(0, running || m_paste.WasStopped() ? FormatText(format, {m_paste.Sent(), m_paste.Total()})
-                                                             : FormatText(format, {m_paste.Total()}));
-    }
-    if (m_paste.Active()) return;
-    for (char c : m_paste.TakeHeld()) OnChar(static_cast<unsigned char>(c), 1, 0);
+        m_session.SendString(text.data(), static_cast<int>(text.size()));
 }

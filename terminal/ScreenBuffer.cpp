@@ -150,6 +150,7 @@ void CScreenBuffer::LineFeed() {
         m_lines.RemoveFirst();
         m_nCurLine = m_nMaxLines - 1;
         ++m_damage.linesDropped;
+        ++m_nDropped;
     }
     ++m_damage.lineFeeds;
     ResetColumns();

@@ -50,6 +50,9 @@ public:
     void SetMaxLines(int maxLines);
 
     int MaxLines() const { return m_nMaxLines; }
+    // Lines the line limit has dropped from the top since the buffer was made: a line's
+    // index plus this count names it for as long as it is kept.
+    long long DroppedLines() const { return m_nDropped; }
     int TabWidth() const { return m_nTabWidth; }
     int LineCount() const { return m_lines.GetSize(); }
     const std::string& Line(int index) const { return m_lines.GetAt(index).text; }
@@ -184,6 +187,7 @@ private:
     bool m_bEmpty = true;
     char m_chHeld = 0;
     int m_nMaxLines;
+    long long m_nDropped = 0;
     const int m_nTabWidth;
     ILineSink* m_pSink = nullptr;
     bool m_bInterpret = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/KestrelApp.h"
 #include "platform/Format.h"
 #include "res/ResourceIds.h"
 #include "terminal/KestrelView.h"

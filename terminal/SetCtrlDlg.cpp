@@ -1,6 +1,6 @@
 #include "terminal/SetCtrlDlg.h"
 
-#include "app/KestrelApp.h"
+#include "res/ProgramBox.h"
 #include "res/ResourceIds.h"
 
 void CSetCtrlDlg::DoDataExchange(CDataExchange& dx) {
@@ -36,7 +36,7 @@ void CSetCtrlDlg::OnBnClickedOk() {
         BOOL error = FALSE;
         values[i] = fields[i].spin.GetPos32(&error);
         if (error || values[i] == 0) {
-            m_app.MessageBox(Resources().LoadString(IDS_BAD_INPUT), MB_ICONSTOP | MB_OK);
+            ProgramMessageBox(m_boxes, Resources().LoadString(IDS_BAD_INPUT), MB_ICONSTOP | MB_OK);
             CEdit edit;
             edit.Attach(this, fields[i].edit);
             edit.SetFocus();

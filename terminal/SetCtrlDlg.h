@@ -5,12 +5,12 @@
 #include "platform/Dialog.h"
 #include "res/ResourceIds.h"
 
-class CKestrelApp;
+class IMessageBoxes;
 
 class CSetCtrlDlg : public CDialog {
 public:
-    CSetCtrlDlg(IDialogFactory& factory, const IResourceSource& resources, CKestrelApp& app)
-        : CDialog(factory, resources, IDD_BUFFER), m_app(app) {}
+    CSetCtrlDlg(IDialogFactory& factory, const IResourceSource& resources, IMessageBoxes& boxes)
+        : CDialog(factory, resources, IDD_BUFFER), m_boxes(boxes) {}
 
     int m_nLines = 0;
     int m_nLinesMax = 0;
@@ -30,5 +30,5 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
-    CKestrelApp& m_app;
+    IMessageBoxes& m_boxes;
 };

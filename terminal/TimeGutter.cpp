@@ -1,6 +1,5 @@
 // The time of each line in the view: the gutter's mode and the mark that relative times
 // count from.
-#include "frame/MainFrame.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "platform/Format.h"
@@ -25,5 +24,5 @@ void CKestrelView::MoveMark(CClockTime now) {
 void CKestrelView::SetMark(bool tell) {
     const CClockTime now = m_platform.EventLoop().Now();
     MoveMark(now);
-    if (tell) ShowMessage(FormatText(m_resources.LoadString(IDS_MARK_SET), {FormatTimeOfDay(now.wallMs)}));
+    if (tell && m_pHost) m_pHost->ShowMessage(FormatText(m_resources.LoadString(IDS_MARK_SET), {FormatTimeOfDay(now.wallMs)}));
 }

@@ -1,17 +1,10 @@
 // The view's first update, the main window's geometry around the view's client area, and
 // the hand-back of the settings when the view is destroyed.
-#include "app/KestrelApp.h"
-#include "frame/MainFrame.h"
 #include "terminal/KestrelView.h"
 
 void CKestrelView::OnInitialUpdate() {
     CEzScrollView::OnInitialUpdate();
-    if (m_app.m_settings.m_nLoad == 1 && m_app.m_nBoardNo >= 0) {
-        // The board probe: the outcome is not used.
-        const int32_t handle = m_app.Board().OpenIPDev(m_app.m_nBoardNo, 0);
-        if (handle > 0) m_app.Board().CloseIPDev(handle);
-    }
-    if (ConnectTarget()) SendConnectStatus(ConnectStatus::Connecting);
+    m_session.Connect();
     CreateTerminalFont();
     CreateSolidCaret(1, m_tm.tmHeight);
     SetCaretPos(CPoint{0, 0});
@@ -21,16 +14,17 @@ void CKestrelView::OnInitialUpdate() {
 }
 
 void CKestrelView::ResizeFrameToClient(int x, int y, int w, int h) {
-    if (!m_pFrame) return;
+    if (!m_pHost) return;
+    CFrameWnd& frame = m_pHost->Frame();
     constexpr int kProbe = 1000;
-    m_pFrame->SetWindowPos(0, 0, kProbe, kProbe, SWP_HIDEWINDOW | SWP_NOREDRAW);
+    frame.SetWindowPos(0, 0, kProbe, kProbe, SWP_HIDEWINDOW | SWP_NOREDRAW);
     const CRect first = GetClientRect();
     const int fw = w + kProbe - first.Width();
     const int fh = h + kProbe - first.Height();
-    m_pFrame->SetWindowPos(x, y, fw, fh, SWP_HIDEWINDOW | SWP_NOREDRAW);
+    frame.SetWindowPos(x, y, fw, fh, SWP_HIDEWINDOW | SWP_NOREDRAW);
     // Scroll bars that came or went with the new size change the client area once more.
     const CRect second = GetClientRect();
-    m_pFrame->SetWindowPos(x, y, fw + w - second.Width(), fh + h - second.Height(), SWP_SHOWWINDOW);
+    frame.SetWindowPos(x, y, fw + w - second.Width(), fh + h - second.Height(), SWP_SHOWWINDOW);
     m_ptRestored = CPoint{x, y};
     m_sizeRestored = CSize{w, h};
 }
@@ -50,15 +44,14 @@ void CKestrelView::SnapToCells(int* w, int* h) const {
 }
 
 void CKestrelView::OnDestroy() {
-    CloseSocket();
-    if (!m_pFrame) return;
+    m_session.CloseSocket();
+    if (!m_pHost) return;
     CSettingsRecord back = m_settings;
     back.m_nMaxLines = m_buffer.MaxLines();
-    back.m_nLoad = m_app.m_settings.m_nLoad;  // the application's alone
-    if (m_pFrame->IsRestored()) {
-        const CRect frame = m_pFrame->GetWindowRect();
-        back.m_nWindowX = frame.left;
-        back.m_nWindowY = frame.top;
+    if (const CFrameWnd& frame = m_pHost->Frame(); frame.IsRestored()) {
+        const CRect rect = frame.GetWindowRect();
+        back.m_nWindowX = rect.left;
+        back.m_nWindowY = rect.top;
         SnapClientSize(&back.m_nClientWidth, &back.m_nClientHeight);
     } else {
         // Maximized or full screen: the window the next start opens is the restored one.
@@ -68,5 +61,5 @@ void CKestrelView::OnDestroy() {
         back.m_nClientHeight = m_sizeRestored.cy;
         SnapToCells(&back.m_nClientWidth, &back.m_nClientHeight);
     }
-    m_app.m_settings = back;
+    m_pHost->KeepSettings(back);
 }

@@ -18,9 +18,9 @@ protected:
     CHeadlessEventLoop& Loop() { return t.platform.Loop(); }
     std::string Status() { return t.host->GetPaneText(1); }
     void Connect() {
-        ASSERT_NE(t.view->ConnectTarget(), 0);
+        ASSERT_NE(t.view->Session().ConnectTarget(), 0);
         ASSERT_TRUE(server.Accept());
-        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
     }
     void Type(const std::string& bytes) {
         for (unsigned char c : bytes) t.view->OnChar(c, 1, 0);
@@ -44,7 +44,7 @@ protected:
         while (received.size() < bytes) {
             Loop().Pump(0);
             std::string more = server.Read(1, 100);
-            if (more.empty() && t.view->Connection()->PendingBytes() == 0) break;
+            if (more.empty() && t.view->Session().Connection()->PendingBytes() == 0) break;
             received += more;
         }
         return received;

@@ -16,7 +16,7 @@
 #include "terminal/KestrelView.h"
 
 // The view's connection as the TCP socket it is in these tests.
-inline CSockClient& SocketOf(const CKestrelView& view) { return dynamic_cast<CSockClient&>(*view.Connection()); }
+inline CSockClient& SocketOf(const CKestrelView& view) { return dynamic_cast<CSockClient&>(*view.Session().Connection()); }
 
 struct TerminalOptions {
     int columns = 80;
@@ -33,9 +33,9 @@ public:
         app.m_settings.m_nColumns = options.columns;
         app.m_settings.m_nMaxLines = options.lines;
         app.m_settings.m_bEscapeSequences = options.escapeSequences ? 1 : 0;
-        view = std::make_unique<CKestrelView>(app);
+        view = std::make_unique<CKestrelView>(platform, resources, app.m_settings);
         frame.SetActiveView(view.get());
-        view->SetParentFrame(&frame);
+        view->SetHost(&frame);
         host = std::make_unique<CHeadlessFrame>(frame, *view, options.viewWidth + 2 * CHeadlessFrame::kBorder,
                                                 options.viewHeight + CHeadlessFrame::kTop + CHeadlessFrame::kBottom);
         view->OnCreate();

@@ -553,9 +553,9 @@ class FrameTest : public ::testing::Test {
 protected:
     void Create() {
         frame = std::make_unique<CMainFrame>(f.app);
-        view = std::make_unique<CKestrelView>(f.app);
+        view = std::make_unique<CKestrelView>(f.platform, f.resources, f.app.m_settings);
         frame->SetActiveView(view.get());
-        view->SetParentFrame(frame.get());
+        view->SetHost(frame.get());
         ASSERT_TRUE(f.platform.CreateMainWindow(*frame, *view));
         ASSERT_EQ(frame->OnCreate(), 0);
     }
@@ -596,7 +596,7 @@ TEST_F(FrameTest, EnglishLibraryGivesTheSameLayout) {
     CKestrelApp english(services);
     english.m_nLang = 1;
     frame = std::make_unique<CMainFrame>(english);
-    view = std::make_unique<CKestrelView>(english);
+    view = std::make_unique<CKestrelView>(english.Platform(), english.Resources(), english.m_settings);
     frame->SetActiveView(view.get());
     ASSERT_TRUE(f.platform.CreateMainWindow(*frame, *view));
     ASSERT_EQ(frame->OnCreate(), 0);
@@ -690,9 +690,9 @@ TEST_F(FrameTest, StatusPanesFitEveryTextTheyShowInBothLanguages) {
         app.m_nLang = lang;
         app.m_strInstanceKey = "X000N00";
         CMainFrame mainFrame(app);
-        CKestrelView mainView(app);
+        CKestrelView mainView(app.Platform(), app.Resources(), app.m_settings);
         mainFrame.SetActiveView(&mainView);
-        mainView.SetParentFrame(&mainFrame);
+        mainView.SetHost(&mainFrame);
         ASSERT_TRUE(local.platform.CreateMainWindow(mainFrame, mainView));
         ASSERT_EQ(mainFrame.OnCreate(), 0);
         CHeadlessFrame& window = *local.platform.MainWindow();
@@ -702,7 +702,7 @@ TEST_F(FrameTest, StatusPanesFitEveryTextTheyShowInBothLanguages) {
         };
         EXPECT_TRUE(fits(1) && fits(2));
         for (int code = 0; code <= 3; ++code) {
-            mainView.OnConnectStatus(static_cast<UINT>(code), 0);
+            mainView.Session().OnConnectStatus(static_cast<UINT>(code), 0);
             EXPECT_TRUE(fits(1)) << window.GetPaneText(1);
         }
         std::snprintf(mainFrame.m_szLogFolder, sizeof mainFrame.m_szLogFolder, "%s", local.dir.Path().c_str());

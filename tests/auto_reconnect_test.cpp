@@ -91,14 +91,14 @@ protected:
         else
             server.Close();
         server.StopListening();
-        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsWaiting(); }));
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsWaiting(); }));
     }
     // Moves the clock on to the next attempt and lets it fail.
     void RefusedAttempt(long long delayMs) {
-        const int before = t.view->Reconnect().Attempts();
+        const int before = t.view->Session().Reconnect().Attempts();
         Loop().AdvanceClock(delayMs);
-        ASSERT_EQ(t.view->Reconnect().Attempts(), before + 1);
-        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Reconnect().DelayMs() > delayMs || delayMs == 2000; }));
+        ASSERT_EQ(t.view->Session().Reconnect().Attempts(), before + 1);
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().Reconnect().DelayMs() > delayMs || delayMs == 2000; }));
         Loop().PumpIdle(20);
     }
     CScopedEnv tz{"TZ", "UTC"};
@@ -118,12 +118,12 @@ TEST_F(AutoReconnect, ARebootIsCaughtWithSeparatorsTimesAndTheLog) {
     RefusedAttempt(1000);
     EXPECT_EQ(Status(), "Wait Connect...");
     EXPECT_EQ(Utf8FromCp932(t.host->GetPaneText(0)), "ボードを待っています (3 回目の接続に失敗 code:10061)");
-    EXPECT_FALSE(t.view->IsConnected());
+    EXPECT_FALSE(t.view->Session().IsConnected());
 
     LoopbackServer board("127.0.0.1", port);
     Loop().AdvanceClock(2000);
     ASSERT_TRUE(board.Accept());
-    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
     EXPECT_EQ(Status(), "Connected");
     EXPECT_EQ(Utf8FromCp932(t.host->GetPaneText(0)), "レディ");
     Loop().AdvanceClock(120);
@@ -162,7 +162,7 @@ TEST_F(AutoReconnect, InputIsRefusedWhileWaitingAndTheUserStopsAndStartsTheWait)
     t.frame.OnUpdateCommand(stop);
     EXPECT_TRUE(stop.enabled);
     t.frame.OnCommand(ID_WAIT_STOP);
-    EXPECT_FALSE(t.view->IsWaiting());
+    EXPECT_FALSE(t.view->Session().IsWaiting());
     EXPECT_EQ(Status(), "Disconnected");
     EXPECT_EQ(Loop().AdvanceClock(10000), 0);  // no attempt any more
 
@@ -173,7 +173,7 @@ TEST_F(AutoReconnect, InputIsRefusedWhileWaitingAndTheUserStopsAndStartsTheWait)
     t.frame.OnCommand(ID_WAIT_START);
     EXPECT_EQ(Status(), "Connecting...");
     ASSERT_TRUE(board.Accept());
-    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
     Type("y");
     EXPECT_EQ(board.Read(1), "y");
 }
@@ -183,11 +183,11 @@ TEST_F(AutoReconnect, InputIsRefusedWhileWaitingAndTheUserStopsAndStartsTheWait)
 TEST_F(AutoReconnect, FailedConnectsAndBadAddressesShowNoBox) {
     server.StopListening();
     t.frame.OnCmdConnect();
-    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsWaiting(); }));
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsWaiting(); }));
     std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "no-such-host.invalid");
     Loop().AdvanceClock(250);
     EXPECT_EQ(Status(), "Wait Connect...");
-    EXPECT_EQ(t.view->Reconnect().DelayMs(), 500);
+    EXPECT_EQ(t.view->Session().Reconnect().DelayMs(), 500);
     Loop().PumpIdle(30);
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
     EXPECT_FALSE(t.host->IsDestroyed());
@@ -203,7 +203,7 @@ TEST_F(ConnectedFixture, WithTheSettingOffTheCloseStillAsks) {
     Type("x");
     EXPECT_TRUE(t.platform.Boxes().TakeBeeps().empty());
     EXPECT_EQ(t.view->Buffer().LineCount(), 0);
-    EXPECT_FALSE(t.view->IsWaiting());
+    EXPECT_FALSE(t.view->Session().IsWaiting());
 }
 
 // The download dialog's reset closes the connection with a separator and waits: a board
@@ -223,16 +223,16 @@ TEST(AutoReconnectSimulator, ABoardResetIsCaughtWithItsFirstLines) {
             return false;
         });
     };
-    ASSERT_NE(t.view->ConnectTarget(), 0);
+    ASSERT_NE(t.view->Session().ConnectTarget(), 0);
     ASSERT_TRUE(shows("board> "));
     loop.AdvanceClock(700);
-    t.view->OnBoardReset();
+    t.view->Session().OnBoardReset();
     EXPECT_EQ(t.view->LineTimes().Mark(), 700u);
     EXPECT_TRUE(shows("── ボードをリセットしました"));
     EXPECT_EQ(t.host->GetPaneText(1), "Wait Connect...");
     // The board is back before the first attempt.
     loop.AdvanceClock(250);
-    ASSERT_TRUE(loop.PumpUntil([&] { return t.view->IsConnected(); }));
+    ASSERT_TRUE(loop.PumpUntil([&] { return t.view->Session().IsConnected(); }));
     EXPECT_TRUE(shows("(0.2 秒後) ──"));
     EXPECT_TRUE(shows("Board 0 ready. Type help."));
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());

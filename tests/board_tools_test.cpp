@@ -98,7 +98,7 @@ protected:
 
 TEST_F(BoardTools, RunLoadsTheModuleReportsItAndTypesTheStartCommand) {
     Connect();
-    t.view->ShowDownloadDialog();
+    t.frame.ShowDownloadDialog();
     CHeadlessDialog& d = *t.platform.DialogBoxes().Find(138);
     EXPECT_EQ(d.Caption(), "ダウンロードモジュール実行");
     EXPECT_EQ(d.Text(1025), "64");
@@ -156,7 +156,7 @@ TEST_F(BoardTools, LibraryFailuresGoToTheStatusBoxAndClearTheErrorFirst) {
     Run(module);
     EXPECT_EQ(d.Text(1030), "OpenIPDev Error!\r\n");
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ClearIPError"}));
-    EXPECT_TRUE(t.view->IsConnected());  // the terminal connection survives
+    EXPECT_TRUE(t.view->Session().IsConnected());  // the terminal connection survives
     EXPECT_EQ(server.Read(1, 200), "");
 }
 
@@ -213,8 +213,8 @@ protected:
         BoardTools::SetUp();
         ASSERT_TRUE(sim.Start(t.dir.Path() + "/state"));
         t.view->Settings().m_nPort = sim.Port();
-        ASSERT_NE(t.view->ConnectTarget(), 0);
-        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
+        ASSERT_NE(t.view->Session().ConnectTarget(), 0);
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
         t.platform.Desktop().AddWindow("Glimmer");
     }
     int Greetings() {
@@ -240,7 +240,7 @@ TEST_F(BoardReset, ResetReconnectsAndTellsTheCompanionWindows) {
     EXPECT_TRUE(Loop().PumpUntil([&] { return Greetings() == 2; }));
     const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < settled) Loop().Pump(20);
-    EXPECT_TRUE(t.view->IsConnected());
+    EXPECT_TRUE(t.view->Session().IsConnected());
     EXPECT_EQ(Status(), "Connected");
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
     for (unsigned char c : std::string("ver\r")) t.view->OnChar(c, 1, 0);
@@ -283,10 +283,10 @@ TEST_F(BoardReset, WaitingForTheBoardTheResetIsMarkedAndCaught) {
     env.Set("KESTREL2_SIM_RESET_FAILS", "1");
     d.Click(1026);
     EXPECT_EQ(d.Text(1030), "リセット失敗！\r\nリセット成功！\r\n");
-    EXPECT_TRUE(t.view->IsWaiting());
+    EXPECT_TRUE(t.view->Session().IsWaiting());
     EXPECT_EQ(Status(), "Wait Connect...");
     Loop().AdvanceClock(250);
-    EXPECT_TRUE(Loop().PumpUntil([&] { return Greetings() == 3 && t.view->IsConnected(); }));
+    EXPECT_TRUE(Loop().PumpUntil([&] { return Greetings() == 3 && t.view->Session().IsConnected(); }));
     EXPECT_EQ(separators("── ボードをリセットしました"), 2);
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
 }
@@ -304,14 +304,14 @@ TEST_F(BoardReset, FailedResetLeavesTheTerminalWithoutConnection) {
     d.Click(1026);
     EXPECT_EQ(d.Text(1030), "リセット失敗！\r\nearlier text");
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"OpenIPDev", "ResetIP", "ClearIPError", "CloseIPDev"}));
-    EXPECT_EQ(t.view->Connection(), nullptr);
+    EXPECT_EQ(t.view->Session().Connection(), nullptr);
     EXPECT_EQ(Status(), "Disconnected");
     t.app.m_nBoardNo = 7;
-    ASSERT_NE(t.view->ConnectTarget(), 0);
-    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
+    ASSERT_NE(t.view->Session().ConnectTarget(), 0);
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
     d.Click(1026);
     EXPECT_EQ(d.Text(1030).rfind("OpenIPDev Error!\r\n", 0), 0u);
-    EXPECT_EQ(t.view->Connection(), nullptr);
+    EXPECT_EQ(t.view->Session().Connection(), nullptr);
     EXPECT_EQ(Status(), "Disconnected");
 }
 
@@ -356,7 +356,7 @@ TEST_F(TConnect, OkStartsTheToolWaitsAndTypesTheCommand) {
         EXPECT_FALSE(d.Enabled(1014));
         d.Click(IDOK);
     });
-    t.view->OnCmdTConnect();
+    t.frame.OnCmdTConnect();
     // The tool is given a second to listen; the terminal does not wait meanwhile.
     EXPECT_TRUE(CompanionStarted("start Lattice 0"));
     EXPECT_TRUE(CompanionStarted("pid Lattice "));  // so that the tear-down can end it
@@ -394,7 +394,7 @@ TEST_F(TConnect, CompanionStartsWithNoBlockedSignalAndNoneOfTheTerminalsDescript
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &previousPipe);
     t.platform.DialogBoxes().ScriptNext(139, [](CHeadlessDialog& d) { d.Click(IDOK); });
-    t.view->OnCmdTConnect();
+    t.frame.OnCmdTConnect();
     const std::set<std::string> terminal = DescriptorLinks("self");
     ::sigaction(SIGPIPE, &previousPipe, nullptr);
     ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
@@ -416,7 +416,7 @@ TEST_F(TConnect, AddressIsSentAsPlainDecimalAndAChannelThatIsNoNumberIsKept) {
         d.Type(1021, "x9");
         d.Click(IDOK);
     });
-    t.view->OnCmdTConnect();
+    t.frame.OnCmdTConnect();
     Loop().AdvanceClock(1000);
     EXPECT_EQ(server.Read(26), "tconnect 1 10.1.2.3 30022\n");
     EXPECT_TRUE(CompanionStarted("pid Lattice "));
@@ -425,7 +425,7 @@ TEST_F(TConnect, AddressIsSentAsPlainDecimalAndAChannelThatIsNoNumberIsKept) {
 
 TEST_F(TConnect, CancelStartsAndSendsNothing) {
     t.platform.DialogBoxes().ScriptNext(139, [](CHeadlessDialog& d) { d.Click(IDCANCEL); });
-    t.view->OnCmdTConnect();
+    t.frame.OnCmdTConnect();
     EXPECT_EQ(server.Read(1, 300), "");
     EXPECT_EQ(ReadFile(Companions()), "");
 }
@@ -456,7 +456,7 @@ TEST_F(Stowage, RootReachesTheToolAsOneArgumentAndAnEmptyRootAsNone) {
         SCOPED_TRACE(c.root);
         const size_t before = ReadFile(Companions()).size();  // the log keeps every pid for TearDown
         Answer(c.root);
-        t.view->OnCmdStowage();
+        t.frame.OnCmdStowage();
         for (int i = 0; i < 100 && ReadFile(Companions()).size() == before; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(ReadFile(Companions()).compare(before, c.started.size(), c.started), 0) << ReadFile(Companions());
@@ -468,7 +468,7 @@ TEST_F(Stowage, RunningToolIsNotStartedAgainAndTheRootStays) {
     std::snprintf(t.app.m_szStowageRoot, sizeof t.app.m_szStowageRoot, "/old");
     t.platform.Desktop().AddWindow("Stowage");
     Answer("/new");
-    t.view->OnCmdStowage();
+    t.frame.OnCmdStowage();
     EXPECT_STREQ(t.app.m_szStowageRoot, "/old");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(ReadFile(Companions()), "");
@@ -485,7 +485,7 @@ TEST_F(Stowage, DialogOffersTheRootAndBrowsesFromIt) {
         d.Click(1021);  // the second browse opens at the starting root again
         d.Click(IDCANCEL);
     });
-    t.view->OnCmdStowage();
+    t.frame.OnCmdStowage();
     const auto& shown = t.platform.Common().Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], "Folder(ルートディレクトリを指定してください,/srv/root)");
@@ -498,13 +498,13 @@ TEST_F(Stowage, DialogOffersTheRootAndBrowsesFromIt) {
         EXPECT_EQ(d.Text(1020), "");
         d.Click(IDCANCEL);
     });
-    t.view->OnCmdStowage();
+    t.frame.OnCmdStowage();
 }
 
 TEST_F(Stowage, MissingToolIsNotReportedAndNothingBreaks) {
     std::snprintf(t.app.m_szStowagePath, sizeof t.app.m_szStowagePath, "/no/such/folder");
     Answer("/r");
-    t.view->OnCmdStowage();
+    t.frame.OnCmdStowage();
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
     EXPECT_STREQ(t.app.m_szStowageRoot, "/r");
 }

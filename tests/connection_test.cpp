@@ -14,11 +14,11 @@ namespace {
 class ConnectionTest : public ConnectedFixture {};
 
 TEST_F(ConnectionTest, ConnectsReceivesAndShowsStatus) {
-    ASSERT_NE(t.view->ConnectTarget(), 0);
-    t.view->OnConnectStatus(3, 0);
+    ASSERT_NE(t.view->Session().ConnectTarget(), 0);
+    t.view->Session().OnConnectStatus(3, 0);
     EXPECT_EQ(Status(), "Connecting...");
     ASSERT_TRUE(server.Accept());
-    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
     EXPECT_EQ(Status(), "Connected");
     EXPECT_TRUE(t.Window().Caret().visible || !t.Window().Caret().exists);
 
@@ -53,7 +53,7 @@ TEST_F(ConnectionTest, TypedCharactersLeaveOneTransmissionEach) {
 
 TEST_F(ConnectionTest, TypingWhileDisconnectedSendsAndRecordsNothing) {
     Connect();
-    t.view->CloseSocket();
+    t.view->Session().CloseSocket();
     Type("abc");
     EXPECT_EQ(t.view->InputLine(), "");
     EXPECT_EQ(server.Read(1, 200), "");
@@ -93,7 +93,7 @@ TEST_F(ConnectionTest, PeerResetAndYesReconnectsOnAFreshLine) {
     EXPECT_EQ(statusDuringBox, "Disconnected");
     EXPECT_EQ(Status(), "Connecting...");
     ASSERT_TRUE(server.Accept());
-    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
     server.Send("again");
     EXPECT_TRUE(ShowsLine(1, "again"));
     Loop().PumpIdle();
@@ -139,9 +139,9 @@ TEST(FailedReconnect, InsideTheCloseNotificationEndsTheProgramCleanly) {
                 ::setrlimit(RLIMIT_NOFILE, &saved);
             loop.Pump(0);
         });
-        ASSERT_NE(terminal.view->ConnectTarget(), 0);
+        ASSERT_NE(terminal.view->Session().ConnectTarget(), 0);
         ASSERT_TRUE(board.Accept());
-        ASSERT_TRUE(loop.PumpUntil([&] { return terminal.view->IsConnected(); }));
+        ASSERT_TRUE(loop.PumpUntil([&] { return terminal.view->Session().IsConnected(); }));
         board.Close();
         EXPECT_TRUE(loop.PumpUntil([&] { return terminal.host->IsDestroyed(); }));
         const auto boxes = terminal.platform.Boxes().TakeBoxes();
@@ -162,15 +162,15 @@ TEST_F(ConnectionTest, EscapeOnThePromptIsNoAnswer) {
     ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
     EXPECT_EQ(Status(), "Connecting...");
     ASSERT_TRUE(server.Accept());
-    EXPECT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
+    EXPECT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
     Loop().PumpIdle();
     EXPECT_FALSE(t.host->IsDestroyed());
 }
 
 TEST_F(ConnectionTest, RefusedConnectionReportsTheWinsockNumber) {
     server.StopListening();
-    ASSERT_NE(t.view->ConnectTarget(), 0);
-    t.view->OnConnectStatus(3, 0);
+    ASSERT_NE(t.view->Session().ConnectTarget(), 0);
+    t.view->Session().OnConnectStatus(3, 0);
     std::string statusDuringBox;
     t.platform.Boxes().SetWhileOpen([&](const CRecordedBox&) { statusDuringBox = Status(); });
     ASSERT_TRUE(Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
@@ -179,8 +179,8 @@ TEST_F(ConnectionTest, RefusedConnectionReportsTheWinsockNumber) {
     EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
     EXPECT_EQ(statusDuringBox, "Disconnected");
     EXPECT_EQ(Status(), "Disconnected");
-    EXPECT_FALSE(t.view->IsConnected());
-    EXPECT_NE(t.view->Connection(), nullptr);  // stays until the next connect or close
+    EXPECT_FALSE(t.view->Session().IsConnected());
+    EXPECT_NE(t.view->Session().Connection(), nullptr);  // stays until the next connect or close
     t.view->OnChar('a', 1, 0);
     EXPECT_EQ(t.view->InputLine(), "");
 }
@@ -189,8 +189,8 @@ TEST_F(ConnectionTest, RefusedConnectionReportsTheWinsockNumber) {
 // result: that is a board reached and lost, so the reconnect prompt comes, with the pane
 // saying "Disconnected" while it is up; No ends the program.
 TEST_F(ConnectionTest, ResetRightAfterTheAcceptAsksToReconnect) {
-    ASSERT_NE(t.view->ConnectTarget(), 0);
-    t.view->OnConnectStatus(3, 0);
+    ASSERT_NE(t.view->Session().ConnectTarget(), 0);
+    t.view->Session().OnConnectStatus(3, 0);
     ASSERT_TRUE(server.Accept());
     server.Reset();
     std::string statusDuringBox;
@@ -205,7 +205,7 @@ TEST_F(ConnectionTest, ResetRightAfterTheAcceptAsksToReconnect) {
 
 TEST_F(ConnectionTest, UnresolvableNameFailsInsideConnectTarget) {
     std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "no-such-host.invalid");
-    EXPECT_EQ(t.view->ConnectTarget(), 0);
+    EXPECT_EQ(t.view->Session().ConnectTarget(), 0);
     auto boxes = t.platform.Boxes().TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "接続に失敗しました！(code:11001)\nアプリケーションを終了します");
@@ -220,10 +220,10 @@ TEST_F(ConnectionTest, ConnectCommandThatCannotStartClosesTheProgram) {
 }
 
 TEST_F(ConnectionTest, DisconnectCommandWithoutSocketStillShowsDisconnected) {
-    t.view->OnConnectStatus(0, 0);
+    t.view->Session().OnConnectStatus(0, 0);
     t.frame.OnCmdDisconnect();
     EXPECT_EQ(Status(), "Disconnected");
-    t.view->OnConnectStatus(4, 0);  // unknown codes leave the pane as it is
+    t.view->Session().OnConnectStatus(4, 0);  // unknown codes leave the pane as it is
     EXPECT_EQ(Status(), "Disconnected");
 }
 
@@ -236,19 +236,19 @@ TEST_F(ConnectionTest, SendErrorShowsMessageAndNextCharacterIsSentAgain) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "送信エラーが発生しました！(code:10054)");
     EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OK);
-    EXPECT_TRUE(t.view->IsConnected());  // the connection is not closed by it
+    EXPECT_TRUE(t.view->Session().IsConnected());  // the connection is not closed by it
 }
 
 TEST_F(ConnectionTest, LargeSendIsNotCutShort) {
     Connect();
     std::string big(8 << 20, 'p');
-    t.view->SendString(big.data(), static_cast<int>(big.size()));
+    t.view->Session().SendString(big.data(), static_cast<int>(big.size()));
     std::string received;
     while (received.size() < big.size()) {
         Loop().Pump(0);
         std::string more = server.Read(1, 50);
         received += more;
-        if (more.empty() && t.view->Connection()->PendingBytes() == 0) break;
+        if (more.empty() && t.view->Session().Connection()->PendingBytes() == 0) break;
     }
     EXPECT_EQ(received.size(), big.size());
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
@@ -287,7 +287,7 @@ TEST_F(ConnectionTest, KeepAliveSwitchSetsTheThreeOptions) {
             EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_KEEPINTVL), c.expectSeconds);
         }
         server.Close();
-        t.view->CloseSocket();
+        t.view->Session().CloseSocket();
         Loop().PumpIdle();
     }
 }
@@ -307,7 +307,7 @@ TEST_F(ConnectionTest, ConnectionThatIsNeverAnsweredGivesUpWith10060) {
     ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     t.view->Settings().m_nPort = ntohs(address.sin_port);
 
-    ASSERT_NE(t.view->ConnectTarget(), 0);
+    ASSERT_NE(t.view->Session().ConnectTarget(), 0);
     EXPECT_EQ(IntOption(*t.view, IPPROTO_TCP, TCP_USER_TIMEOUT), 21000);
     // The test does not wait 21 seconds: the attempt's bound is cut to 100 ms.
     const int shortBound = 100;
@@ -346,7 +346,7 @@ protected:
 };
 
 TEST_F(SimulatorConnection, TypedCommandsComeBackAsEchoAndADropAsksToReconnect) {
-    ASSERT_NE(t.view->ConnectTarget(), 0);
+    ASSERT_NE(t.view->Session().ConnectTarget(), 0);
     ASSERT_TRUE(Shows("board> "));
     for (unsigned char c : std::string("ver\r")) t.view->OnChar(c, 1, 0);
     EXPECT_TRUE(Shows("board> ver"));
@@ -356,13 +356,13 @@ TEST_F(SimulatorConnection, TypedCommandsComeBackAsEchoAndADropAsksToReconnect) 
     ASSERT_TRUE(t.platform.Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
     EXPECT_EQ(t.platform.Boxes().Boxes()[0].text, "回線が切断されました！再接続しますか？");
     // Yes: a new connection, greeted with the banner again on a fresh line.
-    ASSERT_TRUE(t.platform.Loop().PumpUntil([&] { return t.view->IsConnected(); }));
+    ASSERT_TRUE(t.platform.Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
     EXPECT_TRUE(Shows("Kestrel2 board simulator 1.0"));
 }
 
 TEST_F(SimulatorConnection, RefusedConnectionShows144With10061) {
     sim.Stop();
-    ASSERT_NE(t.view->ConnectTarget(), 0);
+    ASSERT_NE(t.view->Session().ConnectTarget(), 0);
     ASSERT_TRUE(t.platform.Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); }));
     EXPECT_EQ(t.platform.Boxes().Boxes()[0].text, "接続に失敗しました！(code:10061)");
 }

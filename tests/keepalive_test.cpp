@@ -26,7 +26,7 @@ TEST_F(KeepAlive, OkAppliesTheSwitchAndIntervalToTheLiveSocket) {
         d.Type(1025, "5000");
         d.Click(IDOK);
     });
-    t.view->OnCmdKeepAlive();
+    t.view->Session().OnCmdKeepAlive();
     EXPECT_EQ(t.view->Settings().m_nKeepAliveInterval, 5000);
     EXPECT_NE(Option(IPPROTO_TCP, TCP_NODELAY), 0);
     EXPECT_NE(Option(SOL_SOCKET, SO_REUSEADDR), 0);
@@ -42,7 +42,7 @@ TEST_F(KeepAlive, OkAppliesTheSwitchAndIntervalToTheLiveSocket) {
         d.Type(1025, "7000");  // still read although disabled
         d.Click(IDOK);
     });
-    t.view->OnCmdKeepAlive();
+    t.view->Session().OnCmdKeepAlive();
     EXPECT_EQ(t.view->Settings().m_bKeepAlive, 0);
     EXPECT_EQ(t.view->Settings().m_nKeepAliveInterval, 7000);
     EXPECT_EQ(Option(IPPROTO_TCP, TCP_NODELAY), 0);
@@ -59,7 +59,7 @@ TEST_F(KeepAlive, EmptyIntervalIsRefusedAndANonNumberKeepsTheOldOne) {
         d.Type(1025, "abc");
         d.Click(IDOK);
     });
-    t.view->OnCmdKeepAlive();
+    t.view->Session().OnCmdKeepAlive();
     const auto boxes = t.platform.Boxes().Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "インターバル時間を入力して下さい！");
@@ -71,7 +71,7 @@ TEST_F(KeepAlive, WithoutASocketTheValuesWaitForTheNextConnection) {
         d.Type(1025, "3000");
         d.Click(IDOK);
     });
-    t.view->OnCmdKeepAlive();
+    t.view->Session().OnCmdKeepAlive();
     EXPECT_EQ(t.view->Settings().m_nKeepAliveInterval, 3000);
     Connect();
     EXPECT_EQ(Option(IPPROTO_TCP, TCP_KEEPIDLE), 3);
@@ -83,7 +83,7 @@ TEST_F(KeepAlive, CancelChangesNothingEvenAfterTheBoxWasToggled) {
         d.Click(1024);
         d.Click(IDCANCEL);
     });
-    t.view->OnCmdKeepAlive();
+    t.view->Session().OnCmdKeepAlive();
     EXPECT_EQ(t.view->Settings().m_bKeepAlive, 1);
     EXPECT_EQ(t.view->Settings().m_nKeepAliveInterval, 1000);
 }

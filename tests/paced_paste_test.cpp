@@ -13,7 +13,7 @@
 #include "platform/Cp932.h"
 #include "res/ResourceIds.h"
 #include "platform/headless/HeadlessEventLoop.h"
-#include "terminal/PastePacer.h"
+#include "net/PastePacer.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ TEST_F(ViewPaste, ALineAtATimeWithProgressAndTypedKeysAfterIt) {
     Echo("two\r\n");
     EXPECT_EQ(server.Read(6), "threez");
     EXPECT_EQ(Pane0(), "3 行を貼り付けました");
-    EXPECT_FALSE(t.view->IsPasting());
+    EXPECT_FALSE(t.view->Session().IsPasting());
     EXPECT_EQ(t.view->InputLine(), "one\rtwo\rthreez");
 }
 
@@ -155,7 +155,7 @@ TEST_F(ViewPaste, TheQuestionDecidesAndCancelSendsNothing) {
         t.platform.Boxes().ScriptAnswer(c.answer);
         t.view->PasteText();
         EXPECT_EQ(server.Read(std::string(c.sent).size(), 200), c.sent);
-        EXPECT_EQ(t.view->IsPasting(), c.pasting);
+        EXPECT_EQ(t.view->Session().IsPasting(), c.pasting);
         const auto boxes = t.platform.Boxes().TakeBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "貼り付ける文字列は 2 行あります。1 行ずつ送りますか？\n(いいえ: まとめて送ります)");
@@ -218,8 +218,8 @@ protected:
         ASSERT_TRUE(sim.Start(state.Path(), 0, {"--slow-editor", "1"}));
         std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "127.0.0.1");
         t.view->Settings().m_nPort = sim.Port();
-        ASSERT_NE(t.view->ConnectTarget(), 0);
-        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected() && BufferText().find("board> ") != std::string::npos; }));
+        ASSERT_NE(t.view->Session().ConnectTarget(), 0);
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected() && BufferText().find("board> ") != std::string::npos; }));
         for (int i = 0; i < 8; ++i) paste += "paste-line-" + std::to_string(i) + "-abcdefghijklmnopqrstuvwxyz\n";
         t.platform.ClipboardText().SetSystemText(paste);
     }
@@ -256,7 +256,7 @@ TEST_F(SlowBoard, APlainPasteLosesLinesAPacedOneNone) {
     t.view->OnChar('\r', 1, 0);  // a fresh line after what was lost
     t.view->Settings().m_nPastePace = kPastePaceAlways;
     t.view->PasteText();
-    ASSERT_TRUE(Loop().PumpUntil([&] { return !t.view->IsPasting(); }, 10000));
+    ASSERT_TRUE(Loop().PumpUntil([&] { return !t.view->Session().IsPasting(); }, 10000));
     EXPECT_EQ(Answered(), 8);
 }
 

@@ -124,8 +124,8 @@ public:
     void StartLog() { t.frame.OnCommand(kLogStart); }
 
     bool Connect() {
-        return t.view->ConnectTarget() != 0 && board.Accept() &&
-               Loop().PumpUntil([&] { return t.view->IsConnected(); });
+        return t.view->Session().ConnectTarget() != 0 && board.Accept() &&
+               Loop().PumpUntil([&] { return t.view->Session().IsConnected(); });
     }
     // Pumps the terminal while the board hands its stream to the kernel; false when the
     // bound ran out first.
@@ -263,7 +263,7 @@ TEST(BoardSimulatorEndsConnection, DropAbortAndResetDuringLinesOutput) {
         t.frame.OnCommand(kLogStart);
         Aim(t, sim.Port());
         CHeadlessEventLoop& loop = t.platform.Loop();
-        ASSERT_NE(t.view->ConnectTarget(), 0);
+        ASSERT_NE(t.view->Session().ConnectTarget(), 0);
         ASSERT_TRUE(loop.PumpUntil([&] { return t.view->Buffer().LineCount() == 3; }));
         const std::string command = "lines " + std::to_string(c.lines);
         for (unsigned char ch : command + "\r") t.view->OnChar(ch, 1, 0);
@@ -327,7 +327,7 @@ TEST(SilentBoard, StaysConnectedShowsNothingAndTypingReachesTheBoard) {
         // Long enough for keep-alive probes to go out and be answered.
         const auto until = Clock::now() + std::chrono::milliseconds(3500);
         for (long pass = 0; pass < kMaxPasses && Clock::now() < until; ++pass) s.Loop().Pump(20);
-        EXPECT_TRUE(s.t.view->IsConnected());
+        EXPECT_TRUE(s.t.view->Session().IsConnected());
         EXPECT_TRUE(s.t.platform.Boxes().Boxes().empty());
         EXPECT_EQ(s.t.host->GetPaneText(1), "Connected");
         for (unsigned char ch : std::string("ver\r")) s.t.view->OnChar(ch, 1, 0);
@@ -389,7 +389,7 @@ TEST(StoppedBoard, KeepAliveNoticesTheDropAndWithoutItTheConnectionStays) {
                                             std::to_string(elapsed));
         } else {
             EXPECT_FALSE(noticed);
-            EXPECT_TRUE(s.t.view->IsConnected());
+            EXPECT_TRUE(s.t.view->Session().IsConnected());
         }
     }
     figures.Report("stopped board");
@@ -404,7 +404,7 @@ TEST(StoppedBoard, KeepAliveNoticesTheDropAndWithoutItTheConnectionStays) {
     t.frame.OnCommand(kLogStart);
     if (t.frame.m_bLogging != 1) ::_exit(2);
     Aim(t, port);
-    if (t.view->ConnectTarget() == 0) ::_exit(3);
+    if (t.view->Session().ConnectTarget() == 0) ::_exit(3);
     unsigned long long reported = 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kBoundMs);
     for (long pass = 0; pass < kMaxPasses && Clock::now() < deadline; ++pass) {

@@ -186,7 +186,7 @@ TEST(Rendering, TheTimeGutterStandsLeftOfTheText) {
     EXPECT_EQ(t.view->MouseToCell(CPoint{20, 16}), (CPoint{0, 1}));  // in the gutter: the line's start
 
     t.view->Settings().m_nAutoConnect = 1;
-    t.view->OnBoardReset();  // a separator line
+    t.view->Session().OnBoardReset();  // a separator line
     CRecordingDC dc = t.Paint();
     EXPECT_EQ(dc.Origin(), (CPoint{-104, 0}));
     // The gutter widens the document past the window: the horizontal bar takes 16 pixels.

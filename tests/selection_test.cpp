@@ -255,7 +255,7 @@ TEST_F(Paste, TooLargeForWhatMayWaitIsRefusedAndSendsNothing) {
     EXPECT_EQ(boxes[0].text, refusal((64u << 20) + 1, 64u << 20));
 
     paste(40u << 20, 'a');  // the peer reads nothing yet: most of it waits
-    const size_t room = t.view->Connection()->SendRoom();
+    const size_t room = t.view->Session().Connection()->SendRoom();
     ASSERT_LT(room, 64u << 20);
     paste(room + 1, 'b');
     boxes = t.platform.Boxes().TakeBoxes();

@@ -53,14 +53,14 @@ protected:
     // The Connect command, as the start-up and a reconnect run it; true once connected.
     bool Connect() {
         t.frame.OnCmdConnect();
-        return Loop().PumpUntil([&] { return t.view->IsConnected(); });
+        return Loop().PumpUntil([&] { return t.view->Session().IsConnected(); });
     }
     bool NextBox(CRecordedBox& box) {
         if (!Loop().PumpUntil([&] { return !t.platform.Boxes().Boxes().empty(); })) return false;
         box = t.platform.Boxes().TakeBoxes().front();
         return true;
     }
-    CSerialPort& Port() { return dynamic_cast<CSerialPort&>(*t.view->Connection()); }
+    CSerialPort& Port() { return dynamic_cast<CSerialPort&>(*t.view->Session().Connection()); }
 
     TerminalFixture t;
     LoopbackServer tcpBoard;
@@ -105,7 +105,7 @@ TEST_F(SerialTerminal, UnplugAsksToReconnectAndTheSameNameOpensAfterReplug) {
     EXPECT_EQ(box.text, link + " がありません。\nデバイスが外されたか、名前が違います。接続と名前を確かめてください。");
     EXPECT_EQ(box.type, MB_ICONWARNING | MB_OK);
     EXPECT_EQ(Status(), "Disconnected " + link + " 115200 8N1");
-    EXPECT_FALSE(t.view->IsConnected());
+    EXPECT_FALSE(t.view->Session().IsConnected());
 
     ASSERT_TRUE(Loop().PumpUntil([&] { return std::filesystem::exists(link); }, 10000));
     ASSERT_TRUE(Connect());
@@ -192,7 +192,7 @@ TEST_P(SerialOpenFailure, SaysWhatToDoAndTheProgramStays) {
     EXPECT_EQ(Status(), "Disconnected " + path + " 115200 8N1");
     Loop().PumpIdle();
     EXPECT_FALSE(t.host->IsDestroyed());
-    EXPECT_FALSE(t.view->IsConnected());
+    EXPECT_FALSE(t.view->Session().IsConnected());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,7 +243,7 @@ TEST_F(SerialTerminal, LineCommandsFollowTheOpenSerialLine) {
         EXPECT_EQ(state(id), "on");
     }
 
-    t.view->CloseSocket();
+    t.view->Session().CloseSocket();
     for (UINT id : {ID_SEND_BREAK, ID_TOGGLE_DTR, ID_TOGGLE_RTS}) EXPECT_EQ(state(id), "off") << "closed";
 }
 
@@ -279,7 +279,7 @@ TEST_F(SerialTerminal, DialogChoosesTheDeviceAndLineAndConnects) {
         d.Click(IDOK);
         EXPECT_TRUE(d.HasEnded());
     });
-    t.view->ChangeSerialPort();
+    t.frame.ChangeSerialPort();
     EXPECT_EQ(baudRates.front(), "300");
     EXPECT_NE(std::find(baudRates.begin(), baudRates.end(), "921600"), baudRates.end());
     EXPECT_STREQ(Settings().m_szSerialDevice, link.c_str());
@@ -288,7 +288,7 @@ TEST_F(SerialTerminal, DialogChoosesTheDeviceAndLineAndConnects) {
     EXPECT_EQ(Settings().m_nFlowControl, 2);
     EXPECT_EQ(Settings().m_nModemLines, 2);
 
-    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
+    ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
     EXPECT_EQ(Status(), "Connected " + link + " 250000 7O2 XON/XOFF");
     ASSERT_TRUE(Shows("board> "));
     Type("stty\r");
@@ -315,18 +315,18 @@ TEST_F(SerialTerminal, DialogOrAddressCommandGoesBackToTcp) {
             d.Click(IDOK);
         });
         if (dialog == IDD_SERIAL_PORT)
-            t.view->ChangeSerialPort();
+            t.frame.ChangeSerialPort();
         else
-            t.view->ChangeAddress();
+            t.frame.ChangeAddress();
         EXPECT_STREQ(Settings().m_szSerialDevice, "");
         EXPECT_EQ(Settings().m_nBaud, 9600);
         // The reconnect is posted.
-        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Connection() != nullptr; }));
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().Connection() != nullptr; }));
         ASSERT_TRUE(tcpBoard.Accept());
-        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->IsConnected(); }));
+        ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
         EXPECT_EQ(Status(), "Connected");
         tcpBoard.Close();
-        t.view->CloseSocket();
+        t.view->Session().CloseSocket();
     }
 }
 
@@ -358,7 +358,7 @@ TEST_F(SerialTerminal, DialogRefusesAMissingDeviceAndABadRate) {
             EXPECT_FALSE(d.HasEnded());
             d.Click(IDCANCEL);
         });
-        t.view->ChangeSerialPort();
+        t.frame.ChangeSerialPort();
         CRecordedBox box;
         ASSERT_TRUE(NextBox(box));
         EXPECT_EQ(box.text, c.text);
@@ -366,7 +366,7 @@ TEST_F(SerialTerminal, DialogRefusesAMissingDeviceAndABadRate) {
         EXPECT_EQ(Settings().m_nBaud, 115200);
     }
     Loop().PumpIdle();
-    EXPECT_EQ(t.view->Connection(), nullptr);
+    EXPECT_EQ(t.view->Session().Connection(), nullptr);
 }
 
 }  // namespace

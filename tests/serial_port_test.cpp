@@ -29,7 +29,7 @@
 #include "ScratchDir.h"
 #include "SimulatorProcess.h"
 #include "net/SerialOpenError.h"
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "net/SerialConnection.h"
 #include "platform/Cp932.h"
 #include "platform/SerialDevices.h"

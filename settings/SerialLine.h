@@ -1,7 +1,7 @@
 // The serial line of the settings record (BAUD, SERFMT, FLOW, DTRRTS) as the port takes it.
 #pragma once
 
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "platform/SerialSettings.h"
 
 // A stored value out of range gives its field the default (see SerialSettingsFromStore).

@@ -1,4 +1,4 @@
-#include "app/SerialLine.h"
+#include "settings/SerialLine.h"
 
 #include <cstdio>
 

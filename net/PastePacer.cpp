@@ -1,4 +1,4 @@
-#include "terminal/PastePacer.h"
+#include "net/PastePacer.h"
 
 #include <algorithm>
 
