@@ -18,8 +18,14 @@ public:
     void Write(const std::string& bytes) { search.OnWrite(buffer.Write(bytes.data(), static_cast<int>(bytes.size()))); }
     // Every match, found line by line: what the count must come to.
     long long AllMatches() { return static_cast<long long>(search.MatchesIn(0, buffer.LineCount() - 1).size()); }
+    // Every step counts at least one line: a count that needs more steps than there are
+    // lines never ends.
     long long CountAll() {
-        while (!search.CountStep(SIZE_MAX)) {
+        for (int steps = 0; !search.CountStep(SIZE_MAX); ++steps) {
+            if (steps > buffer.LineCount()) {
+                ADD_FAILURE() << "the count did not end after " << steps << " steps";
+                break;
+            }
         }
         return search.Count();
     }

@@ -169,15 +169,17 @@ TEST_F(ViewPaste, TheQuestionDecidesAndCancelSendsNothing) {
 }
 
 TEST_F(ViewPaste, CharactersOutsideCodePage932AreListedBeforeAnythingIsSent) {
-    t.platform.ClipboardText().SetSystemText("é😀x😀");
+    // Each of one, two, three and four bytes in UTF-8 (U+0905 of the three-byte characters
+    // whose first byte is 0xE0) goes as one "?" and is listed once.
+    t.platform.ClipboardText().SetSystemText("é😀x😀अ");
     for (int answer : {IDCANCEL, IDOK}) {
         t.platform.Boxes().ScriptAnswer(answer);
         t.view->PasteText();
         const auto boxes = t.platform.Boxes().TakeBoxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "次の文字は Shift_JIS で表せません:\nU+00E9 U+1F600\n\"?\" として送りますか？");
+        EXPECT_EQ(boxes[0].text, "次の文字は Shift_JIS で表せません:\nU+00E9 U+1F600 U+0905\n\"?\" として送りますか？");
         EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OKCANCEL);
-        EXPECT_EQ(server.Read(4, 200), answer == IDOK ? "??x?" : "");
+        EXPECT_EQ(server.Read(5, 200), answer == IDOK ? "??x??" : "");
     }
 }
 
@@ -232,7 +234,7 @@ protected:
     }
     // The lines the board answered, once it has been quiet for a while.
     int Answered() {
-        Loop().PumpIdle(600);
+        EXPECT_TRUE(Loop().PumpIdle(600)) << "the event loop never went quiet";
         const std::string text = BufferText();
         int count = 0;
         for (int i = 0; i < 8; ++i)

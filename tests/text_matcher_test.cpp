@@ -18,7 +18,12 @@ std::string Bracketed(CTextMatcher& matcher, const std::string& line) {
     size_t cursor = 0;
     size_t copied = 0;
     CTextRange match;
-    while (matcher.FindNext(subject, cursor, match)) {
+    // Matches are never empty, so a line has at most as many as bytes.
+    for (size_t found = 0; matcher.FindNext(subject, cursor, match); ++found) {
+        if (found >= line.size()) {
+            ADD_FAILURE() << "more matches than bytes in \"" << line << "\": the cursor does not move on";
+            break;
+        }
         out += line.substr(copied, match.begin - copied) + "[" + line.substr(match.begin, match.end - match.begin) + "]";
         copied = match.end;
     }
