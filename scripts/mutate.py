@@ -168,6 +168,12 @@ def main():
     os.makedirs(logs, exist_ok=True)
     env = dict(os.environ, KESTREL2_TEST_DEADLINE=str(args.deadline))
     targets = headless_targets(build)
+    if not targets:
+        # A build folder never built lists no tests yet.
+        print("building everything once to find the headless test programs", flush=True)
+        if run(["cmake", "--build", build], ROOT, log=os.path.join(logs, "first-build.log")) != 0:
+            sys.exit(f"the unmutated tree does not build: {logs}/first-build.log")
+        targets = headless_targets(build)
     build_command = ["cmake", "--build", build, "--target"] + targets
     test_command = ["ctest", "-L", "headless", "-j", str(args.jobs), "--timeout", str(args.deadline * 2)]
 
