@@ -183,6 +183,19 @@ TEST_F(ViewPaste, CharactersOutsideCodePage932AreListedBeforeAnythingIsSent) {
     }
 }
 
+// A NUL is no character a board line editor takes: each is dropped, the text after it goes.
+TEST_F(ViewPaste, NulsAreDroppedAndTheTextAfterThemSent) {
+    t.view->Settings().m_nPastePace = kPastePaceAtOnce;
+    t.platform.ClipboardText().SetSystemText(std::string("ver\0\r\0\0help\r", 12));
+    t.view->PasteText();
+    EXPECT_EQ(server.Read(9, 200), "ver\rhelp\r");
+    EXPECT_EQ(t.view->InputLine(), "ver\rhelp\r");
+    t.platform.ClipboardText().SetSystemText(std::string("\0\0", 2));  // nothing left: nothing sent
+    t.view->PasteText();
+    EXPECT_EQ(server.Read(1, 200), "");
+    EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
+}
+
 TEST_F(ViewPaste, TheMiddleButtonPastesThePrimarySelection) {
     t.platform.ClipboardText().SetSystemText("clipboard");
     t.platform.ClipboardText().SetSystemText("ver\n", EClipboard::PrimarySelection);
