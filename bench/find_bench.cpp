@@ -4,12 +4,16 @@
 // characters; the pattern is found on the first line alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "TerminalFixture.h"
 #include "platform/Cp932.h"
+#include "res/ResourceIds.h"
 #include "terminal/BufferSearch.h"
 
 namespace {
@@ -119,7 +123,44 @@ void BM_FullCount(benchmark::State& state) {
     }
 }
 
+// The find bar in the view over 20,000 lines of 79 a's and a "!", typed a pattern that
+// backtracks without end on every line (arg 0), one whose cost grows with the cube of the
+// line's length (1) and one found nowhere that costs little (2). An iteration types the
+// pattern and runs the event loop until the find and the count are over; "longest_ms" is
+// the longest the loop was held at once: a key typed meanwhile waits at most that long
+// before it goes to the board.
+void BM_FindBarHoldsTheLoop(benchmark::State& state) {
+    static const char* const kPatterns[] = {"(a+)+$", "a.*a.*a.*x", "x{3}"};
+    const char* pattern = kPatterns[state.range(0)];
+    TerminalOptions options;
+    options.lines = 20001;
+    TerminalFixture t(options);
+    std::string lines;
+    for (int n = 0; n < 20000; ++n) lines += std::string(79, 'a') + "!\r\n";
+    t.Out(lines);
+    t.host->Command(ID_FIND);
+    double longest = 0;
+    std::string status;
+    for (auto _ : state) {
+        const auto typed = std::chrono::steady_clock::now();
+        t.host->FindType(pattern, true);
+        double held = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - typed).count();
+        longest = std::max(longest, held);
+        for (int tick = 0; tick < 100000 && t.platform.Loop().HasTimers(); ++tick) {
+            const auto before = std::chrono::steady_clock::now();
+            t.platform.Loop().AdvanceClock(1);
+            held = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+            longest = std::max(longest, held);
+        }
+        status = Utf8FromCp932(t.host->FindStatus());
+        t.host->FindType("", true);
+    }
+    state.counters["longest_ms"] = longest;
+    state.SetLabel(std::string(pattern) + ": " + status);
+}
+
 BENCHMARK(BM_FindStep)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBarHoldsTheLoop)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CountSlice)->Arg(0)->Arg(4)->Arg(7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullCount)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 

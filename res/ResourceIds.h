@@ -199,6 +199,7 @@ constexpr unsigned IDS_FIND_COUNT = 206;
 constexpr unsigned IDS_FIND_COUNTING = 207;
 constexpr unsigned IDS_FIND_NONE = 208;
 constexpr unsigned IDS_FIND_REGEX_ERROR = 209;
+constexpr unsigned IDS_FIND_TOO_COMPLEX = 220;
 constexpr unsigned IDS_PASTE_ASK_PACE = 210;
 constexpr unsigned IDS_PASTE_PROGRESS = 211;
 constexpr unsigned IDS_PASTE_STOPPED = 212;

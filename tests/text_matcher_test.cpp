@@ -148,6 +148,12 @@ TEST(TextMatcher, PatternThatBacktracksWithoutEndGivesUpOnTheLine) {
     // A new pattern starts with a clean slate.
     ASSERT_TRUE(matcher.Compile("a+!", kRegex));
     EXPECT_FALSE(matcher.GaveUp());
+    // The steps a line may take grow with the line: a sensible pattern that goes over a long
+    // line and back does not give up on it.
+    ASSERT_TRUE(matcher.Compile(".*error.*!", kRegex));
+    const std::string longLine = std::string(60000, 'x') + " error " + std::string(5000, 'y') + "!";
+    EXPECT_EQ(Bracketed(matcher, longLine), "[" + longLine + "]");
+    EXPECT_FALSE(matcher.GaveUp());
 }
 
 }  // namespace
