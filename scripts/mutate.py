@@ -8,6 +8,10 @@ was killed outright is repaired by the next one from the copies it left in the b
   scripts/mutate.py                    # every mutant of scripts/mutants.txt
   scripts/mutate.py tab-at-end-moves   # only those named
   scripts/mutate.py --list other.txt --build build-mut --jobs 2
+  scripts/mutate.py --programs escape_sequence_test,rendering_test sgr-37-ignored
+
+--programs builds and runs only the test programs named (each run directly, without ctest):
+a quick check of mutants whose tests are known, where a whole run takes long.
 
 It needs a configured build folder (build/ by default). A tool to run by hand, not part of
 ./scripts/test.sh.
@@ -81,6 +85,31 @@ def headless_targets(build):
     return sorted(targets)
 
 
+def run_programs(programs, build, env, log, limit):
+    """Runs each test program directly; the tests that failed, by Google Test's report."""
+    failed = []
+    program_env = dict(env, KESTREL2_BIN_DIR=os.path.join(build, "bin"), KESTREL2_LIB_DIR=os.path.join(build, "lib"))
+    with open(log, "w") as out:
+        for program in programs:
+            try:
+                done = subprocess.run([os.path.join(build, "bin", program)], cwd=build, env=program_env,
+                                      capture_output=True, text=True, errors="replace", timeout=limit)
+                text, code = done.stdout + done.stderr, done.returncode
+            except subprocess.TimeoutExpired as late:
+                raw = late.stdout or ""
+                text, code = raw.decode(errors="replace") if isinstance(raw, bytes) else raw, "timeout"
+            out.write(text)
+            names = re.findall(r"^\[  FAILED  \] (\S+) \(", text, re.M)
+            failed += [(name, "Failed") for name in names]
+            # A test stopped at its deadline ends the program before Google Test's report.
+            late = re.findall(r"^(\S+) is still running after", text, re.M)
+            failed += [(name, "deadline") for name in late]
+            names += late
+            if code != 0 and not names:
+                failed.append((program, f"ended with {code}"))
+    return failed
+
+
 def failed_tests(log):
     """The names and ctest's reasons in the FAILED list at the end of a ctest run."""
     failed = []
@@ -148,6 +177,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--deadline", type=int, default=60, help="seconds a test may take (KESTREL2_TEST_DEADLINE)")
+    parser.add_argument("--programs", help="only these test programs, comma-separated")
     args = parser.parse_args()
 
     mutants = parse(args.list)
@@ -167,7 +197,7 @@ def main():
     logs = os.path.join(build, "mutation-logs")
     os.makedirs(logs, exist_ok=True)
     env = dict(os.environ, KESTREL2_TEST_DEADLINE=str(args.deadline))
-    targets = headless_targets(build)
+    targets = args.programs.split(",") if args.programs else headless_targets(build)
     if not targets:
         # A build folder never built lists no tests yet.
         print("building everything once to find the headless test programs", flush=True)
@@ -177,13 +207,18 @@ def main():
     build_command = ["cmake", "--build", build, "--target"] + targets
     test_command = ["ctest", "-L", "headless", "-j", str(args.jobs), "--timeout", str(args.deadline * 2)]
 
+    def tests(log):
+        if args.programs:
+            return run_programs(targets, build, env, log, args.deadline * 4)
+        run(test_command, build, env, log)
+        return failed_tests(log)
+
     # The tests as they are: only a test that passes here can catch a mutant.
     print(f"building and running the headless tests without a mutant ({len(targets)} programs)", flush=True)
     if run(build_command, ROOT, log=os.path.join(logs, "baseline-build.log")) != 0:
         sys.exit(f"the unmutated tree does not build: {logs}/baseline-build.log")
     started = time.time()
-    run(test_command, build, env, os.path.join(logs, "baseline-tests.log"))
-    baseline = {name for name, _ in failed_tests(os.path.join(logs, "baseline-tests.log"))}
+    baseline = {name for name, _ in tests(os.path.join(logs, "baseline-tests.log"))}
     print(f"  {len(baseline)} failing without a mutant (left out of the judgement), {time.time() - started:.0f} s")
 
     rows = []
@@ -199,8 +234,7 @@ def main():
                 if run(build_command, ROOT, log=log) != 0:
                     rows.append((m.name, "no build", "the mutant does not compile: " + log))
                     continue
-                run(test_command, build, env, log)
-                failed = [(n, why) for n, why in failed_tests(log) if n not in baseline]
+                failed = [(n, why) for n, why in tests(log) if n not in baseline]
             finally:
                 tree.restore()
             if failed:
