@@ -9,8 +9,9 @@
 # LINE sets the flood's line (78 characters by default; CR LF follows). ATTENTION sets a
 # regular expression as the first attention pattern, matched against every line of the
 # flood. FIND types a regular expression into the find bar once the flood is over (give a
-# BYTES that fits the buffer), ticks the bar's regular-expression box and then types the
-# keys while the find runs.
+# BYTES that fits the buffer), ticks the bar's regular-expression box, clicks into the view
+# and then types the keys while the find runs. LINES_KEPT sets BFYSZ (500 by default). SCREENSHOT names a PNG
+# file for the screen after the last key.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -36,6 +37,7 @@ for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 mkdir -p "$work/config/kestrel2" "$work/etc"
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRAMBLE\\HALCYONX\\TOOLS\\Kestrel2\\X000N00]\n"IPADR"="127.0.0.1"\n"PORT"=dword:%08x\n' \
   "$(cat "$work/port")" >"$work/config/kestrel2/registry.reg"
+[ -z "${LINES_KEPT:-}" ] || printf '"BFYSZ"=dword:%08x\n' "$LINES_KEPT" >>"$work/config/kestrel2/registry.reg"
 if [ -n "${ATTENTION:-}" ]; then
   printf '"ATTN1"="%s"\n"ATTNRE"=dword:00000001\n' "${ATTENTION//\\/\\\\}" >>"$work/config/kestrel2/registry.reg"
 fi
@@ -61,8 +63,11 @@ if [ -n "${FIND:-}" ]; then
   xdotool key ctrl+shift+f
   sleep 0.5
   xdotool type --delay 0 "$FIND"
-  # From the text to the bar's regular-expression box: previous, next, the box.
-  xdotool key Tab Tab Tab space
+  # The bar's regular-expression box ".*" lies 102 pixels left of the window's right edge and
+  # 42 above its bottom in the default window; then a click in the view gives it the keys.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + WIDTH - 102)) $((Y + HEIGHT - 42)) click 1
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 fi
 for _ in $(seq "$keys"); do
   python3 -c 'import time; print(repr(time.time()))' >>"$work/typed"
@@ -73,6 +78,7 @@ for _ in $(seq 200); do [ -s "$work/floodend" ] && break; sleep 0.1; done
 python3 -c 'import time; print(repr(time.time()))' >>"$work/typed"
 xdotool key x
 sleep 1
+[ -z "${SCREENSHOT:-}" ] || import -window root "$SCREENSHOT"
 end=$(cat "$work/floodend" 2>/dev/null || echo 0)
 paste "$work/typed" "$work/arrivals" | awk -v end="$end" '{
   printf "key %d: %.1f ms%s\n", NR, ($2 - $1) * 1000, ($1 < end ? " (during the flood)" : " (after the flood)") }'

@@ -32,6 +32,7 @@ struct CPcre2;
         static constexpr auto setMatchLimit = pcre2_set_match_limit_##W;            \
         static constexpr auto setDepthLimit = pcre2_set_depth_limit_##W;            \
         static constexpr auto match = pcre2_match_##W;                               \
+        static constexpr auto jitMatch = pcre2_jit_match_##W;                        \
         static constexpr auto ovector = pcre2_get_ovector_pointer_##W;              \
         static constexpr auto errorMessage = pcre2_get_error_message_##W;           \
         static constexpr auto freeContext = pcre2_match_context_free_##W;           \
@@ -73,7 +74,7 @@ public:
         at = offset;
         if (!m_pCode) return false;
         // Without the compiler for this processor the interpreter serves, only slower.
-        Lib::jitCompile(m_pCode, PCRE2_JIT_COMPLETE);
+        m_bJit = Lib::jitCompile(m_pCode, PCRE2_JIT_COMPLETE) == 0;
         m_pData = Lib::createData(m_pCode, nullptr);
         m_pContext = Lib::createContext(nullptr);
         return true;
@@ -86,7 +87,10 @@ public:
         const auto limit = static_cast<std::uint32_t>(std::min<size_t>(kBaseSteps + kStepsPerUnit * count, UINT32_MAX));
         Lib::setMatchLimit(m_pContext, limit);
         Lib::setDepthLimit(m_pContext, static_cast<std::uint32_t>(std::min<size_t>(kBaseSteps + count, UINT32_MAX)));
-        const int found = Lib::match(m_pCode, units, count, from, PCRE2_NOTEMPTY, m_pData, m_pContext);
+        // The compiled form's own entry skips the checks of the general one: a line matched
+        // against several patterns (attention) pays the call for each.
+        const int found = m_bJit ? Lib::jitMatch(m_pCode, units, count, from, PCRE2_NOTEMPTY, m_pData, m_pContext)
+                                 : Lib::match(m_pCode, units, count, from, PCRE2_NOTEMPTY, m_pData, m_pContext);
         if (found == PCRE2_ERROR_NOMATCH) return EMatchResult::None;
         if (found <= 0) return EMatchResult::GaveUp;
         begin = Lib::ovector(m_pData)[0];
@@ -122,4 +126,5 @@ private:
     typename Lib::Code* m_pCode = nullptr;
     typename Lib::Data* m_pData = nullptr;
     typename Lib::Context* m_pContext = nullptr;
+    bool m_bJit = false;
 };
