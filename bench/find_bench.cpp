@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -124,13 +124,21 @@ void BM_FullCount(benchmark::State& state) {
 }
 
 // The find bar in the view over 20,000 lines of 79 a's and a "!", typed a pattern that
-// backtracks without end on every line (arg 0), one whose cost grows with the cube of the
-// line's length (1) and one found nowhere that costs little (2). An iteration types the
+// backtracks without end on every line (arg 0), one that takes most of the steps a line may
+// take on every line without passing them (1: 8,190 of 11,280) and one found nowhere that
+// costs little (2). An iteration types the
 // pattern and runs the event loop until the find and the count are over; "longest_ms" is
-// the longest the loop was held at once: a key typed meanwhile waits at most that long
-// before it goes to the board.
+// the longest the loop was held at once, in the thread's processor time (a loaded machine
+// stretches the wall time): a key typed meanwhile waits that long at most before it goes
+// to the board.
+double ThreadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 void BM_FindBarHoldsTheLoop(benchmark::State& state) {
-    static const char* const kPatterns[] = {"(a+)+$", "a.*a.*a.*x", "x{3}"};
+    static const char* const kPatterns[] = {"(a+)+$", "(?:a|aa){1,12}!!", "x{3}"};
     const char* pattern = kPatterns[state.range(0)];
     TerminalOptions options;
     options.lines = 20001;
@@ -142,15 +150,13 @@ void BM_FindBarHoldsTheLoop(benchmark::State& state) {
     double longest = 0;
     std::string status;
     for (auto _ : state) {
-        const auto typed = std::chrono::steady_clock::now();
+        double started = ThreadCpuMs();
         t.host->FindType(pattern, true);
-        double held = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - typed).count();
-        longest = std::max(longest, held);
+        longest = std::max(longest, ThreadCpuMs() - started);
         for (int tick = 0; tick < 100000 && t.platform.Loop().HasTimers(); ++tick) {
-            const auto before = std::chrono::steady_clock::now();
+            started = ThreadCpuMs();
             t.platform.Loop().AdvanceClock(1);
-            held = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
-            longest = std::max(longest, held);
+            longest = std::max(longest, ThreadCpuMs() - started);
         }
         status = Utf8FromCp932(t.host->FindStatus());
         t.host->FindType("", true);

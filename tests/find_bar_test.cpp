@@ -162,7 +162,7 @@ TEST(FindBar, APatternTooComplexEndsTheSearchAndSaysSo) {
     for (int i = 0; i < 2000; ++i) chunk += std::string(77, 'a') + "!\r\n";
     t.Out(chunk);
     t.host->FindType("(a+)+$", true);
-    EXPECT_EQ(t.Status(), "正規表現が複雑すぎて照合できません");
+    EXPECT_EQ(t.Status(), "正規表現が複雑すぎます");
     EXPECT_FALSE(t.view->Find().Active());
     EXPECT_TRUE(t.Highlights().empty());
     EXPECT_FALSE(t.platform.Loop().HasTimers());
