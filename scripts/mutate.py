@@ -99,7 +99,8 @@ def run_programs(programs, build, env, log, limit):
                 raw = late.stdout or ""
                 text, code = raw.decode(errors="replace") if isinstance(raw, bytes) else raw, "timeout"
             out.write(text)
-            names = re.findall(r"^\[  FAILED  \] (\S+) \(", text, re.M)
+            # Each name once: a parameterized test is named again in the summary.
+            names = list(dict.fromkeys(re.findall(r"^\[  FAILED  \] ([^\s,]+)(?:,| \()", text, re.M)))
             failed += [(name, "Failed") for name in names]
             # A test stopped at its deadline ends the program before Google Test's report.
             late = re.findall(r"^(\S+) is still running after", text, re.M)
@@ -213,6 +214,11 @@ def main():
         run(test_command, build, env, log)
         return failed_tests(log)
 
+    # An interrupted run's compiler may have written a mutant's object after the file was
+    # restored: every file of the list is compiled again from what it holds now.
+    for m in mutants:
+        if os.path.isfile(os.path.join(ROOT, m.file)):
+            os.utime(os.path.join(ROOT, m.file))
     # The tests as they are: only a test that passes here can catch a mutant.
     print(f"building and running the headless tests without a mutant ({len(targets)} programs)", flush=True)
     if run(build_command, ROOT, log=os.path.join(logs, "baseline-build.log")) != 0:
