@@ -4,12 +4,16 @@
 // characters; the pattern is found on the first line alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "TerminalFixture.h"
 #include "platform/Cp932.h"
+#include "res/ResourceIds.h"
 #include "terminal/BufferSearch.h"
 
 namespace {
@@ -119,7 +123,50 @@ void BM_FullCount(benchmark::State& state) {
     }
 }
 
+// The find bar in the view over 20,000 lines of 79 a's and a "!", typed a pattern that
+// backtracks without end on every line (arg 0), one that takes most of the steps a line may
+// take on every line without passing them (1: 8,190 of 11,280) and one found nowhere that
+// costs little (2). An iteration types the
+// pattern and runs the event loop until the find and the count are over; "longest_ms" is
+// the longest the loop was held at once, in the thread's processor time (a loaded machine
+// stretches the wall time): a key typed meanwhile waits that long at most before it goes
+// to the board.
+double ThreadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void BM_FindBarHoldsTheLoop(benchmark::State& state) {
+    static const char* const kPatterns[] = {"(a+)+$", "(?:a|aa){1,12}!!", "x{3}"};
+    const char* pattern = kPatterns[state.range(0)];
+    TerminalOptions options;
+    options.lines = 20001;
+    TerminalFixture t(options);
+    std::string lines;
+    for (int n = 0; n < 20000; ++n) lines += std::string(79, 'a') + "!\r\n";
+    t.Out(lines);
+    t.host->Command(ID_FIND);
+    double longest = 0;
+    std::string status;
+    for (auto _ : state) {
+        double started = ThreadCpuMs();
+        t.host->FindType(pattern, true);
+        longest = std::max(longest, ThreadCpuMs() - started);
+        for (int tick = 0; tick < 100000 && t.platform.Loop().HasTimers(); ++tick) {
+            started = ThreadCpuMs();
+            t.platform.Loop().AdvanceClock(1);
+            longest = std::max(longest, ThreadCpuMs() - started);
+        }
+        status = Utf8FromCp932(t.host->FindStatus());
+        t.host->FindType("", true);
+    }
+    state.counters["longest_ms"] = longest;
+    state.SetLabel(std::string(pattern) + ": " + status);
+}
+
 BENCHMARK(BM_FindStep)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBarHoldsTheLoop)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CountSlice)->Arg(0)->Arg(4)->Arg(7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullCount)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 

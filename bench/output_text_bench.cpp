@@ -10,11 +10,14 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Floods.h"
 #include "TerminalFixture.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "res/ResourceIds.h"
 
 namespace {
 
@@ -97,6 +100,41 @@ void BM_AsciiLinesWithSequences(benchmark::State& state) { Feed(state, AsciiLine
 void BM_ShiftJisLinesWithSequences(benchmark::State& state) { Feed(state, SjisLines(1 << 20), true); }
 void BM_ColouredLines(benchmark::State& state) { Feed(state, ColouredLines(1 << 20), true); }
 
+// A flood with attention patterns (arg 0: none; 1: eight a user might keep, plain and regular
+// expressions; 2: the same with "(a+)+$" in place of the last, which backtracks without end
+// on a line of a's), of 78-column lines (arg 1 = 0) or of lines of 77 a's and a "!" (1).
+void BM_AttentionFlood(benchmark::State& state) {
+    static const std::vector<std::pair<std::string, bool>> kEight = {
+        {"panic", false}, {"Oops", false}, {"error", false}, {"BUG:", false}, {"segfault", false},
+        {"(warn|fail)(ing|ed)?:", true}, {"^\\[ *[0-9]+\\.[0-9]+\\] (usb|mmc)", true}, {"timeout [0-9]+ ms", true}};
+    std::vector<std::pair<std::string, bool>> patterns;
+    if (state.range(0) >= 1) patterns = kEight;
+    if (state.range(0) == 2) patterns.back() = {"(a+)+$", true};
+    std::string lines;
+    while (lines.size() < (1u << 20)) lines += std::string(77, 'a') + "!\r\n";
+    const std::string data = state.range(1) == 0 ? AsciiLines(1 << 20) : lines;
+    TerminalFixture t;
+    t.platform.DialogBoxes().ScriptNext(IDD_ATTENTION, [&](CHeadlessDialog& d) {
+        for (size_t i = 0; i < patterns.size(); ++i) {
+            d.Type(IDC_ATTENTION_PATTERN + static_cast<int>(i), patterns[i].first);
+            d.SetChecked(IDC_ATTENTION_REGEX + static_cast<int>(i), patterns[i].second ? 1 : 0);
+        }
+        d.Click(IDOK);
+    });
+    t.host->Command(ID_ATTENTION);
+    t.Window().SetRecording(false);
+    size_t at = 0;
+    for (auto _ : state) {
+        const size_t n = std::min<size_t>(4096, data.size() - at);
+        t.view->OutputText(data.data() + at, static_cast<int>(n));
+        at += n;
+        if (at >= data.size()) at = 0;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+    state.SetLabel(std::to_string(patterns.size()) + " patterns, too complex: " +
+                   std::to_string(t.view->Attention().TooComplex().size()));
+}
+
 // BFYSZ, then whether the window records.
 void Sizes(benchmark::internal::Benchmark* b) { b->ArgNames({"lines", "rec"})->ArgsProduct({{500, 1000000}, {0, 1}}); }
 
@@ -109,6 +147,7 @@ BENCHMARK(BM_ShiftJisLinesWithSequences)->Apply(Sizes);
 BENCHMARK(BM_ColouredLines)->Apply(Sizes);
 BENCHMARK(BM_FloodAscii)->ArgsProduct({{500, 1000000}, {0, 1, 2}});
 BENCHMARK(BM_FloodShortLines)->ArgsProduct({{500}, {0, 1, 2}});
+BENCHMARK(BM_AttentionFlood)->ArgNames({"patterns", "a"})->ArgsProduct({{0, 1, 2}, {0, 1}});
 
 }  // namespace
 

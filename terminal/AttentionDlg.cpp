@@ -14,6 +14,10 @@ BOOL CAttentionDlg::OnInitDialog() {
         Port()->SetItemText(IDC_ATTENTION_PATTERN + row, p.text);
         Port()->SetCheck(IDC_ATTENTION_REGEX + row, p.options.regex ? 1 : 0);
     }
+    std::string rows;
+    for (int row : m_tooComplex) rows += (rows.empty() ? "" : ", ") + std::to_string(row + 1);
+    Port()->SetItemText(IDC_ATTENTION_NOTE,
+                        rows.empty() ? std::string() : FormatText(Resources().LoadString(IDS_ATTENTION_TOO_COMPLEX), {rows}));
     return TRUE;
 }
 

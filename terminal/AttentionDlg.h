@@ -1,6 +1,7 @@
 // The dialog of the lines that call for attention: up to kAttentionRows patterns, each plain
 // text or a regular expression, and the colour their lines are drawn in. OK refuses a
-// regular expression that does not compile and says why.
+// regular expression that does not compile and says why. Rows whose pattern was too
+// complex to match are named under the rows.
 #pragma once
 
 #include <string>
@@ -22,6 +23,8 @@ public:
     // In and out: one entry per row (code page 932), and the colour.
     std::vector<CAttentionPattern> m_patterns;
     COLORREF m_crColour = 0;
+    // In: the rows (from 0) whose pattern was too complex.
+    std::vector<int> m_tooComplex;
 
     BOOL OnInitDialog() override;
     void OnCommand(int id) override;

@@ -33,6 +33,7 @@ void CKestrelView::OnCmdAttention() {
     CAttentionDlg dlg(m_platform.Dialogs(), m_resources, m_platform.MessageBoxes(), m_platform.CommonDialogs());
     dlg.m_patterns = AttentionPatternsOf(m_settings);
     dlg.m_crColour = m_settings.m_crAttention;
+    dlg.m_tooComplex = m_attention.TooComplex();
     if (dlg.DoModal() != IDOK) return;
     StoreAttentionPatterns(dlg.m_patterns, m_settings);
     m_settings.m_crAttention = dlg.m_crColour;

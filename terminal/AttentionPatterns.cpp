@@ -11,7 +11,7 @@ std::vector<CAttentionProblem> CAttentionPatterns::SetPatterns(const std::vector
         if (!matcher.Compile(patterns[i].text, patterns[i].options, &error))
             problems.push_back(CAttentionProblem{static_cast<int>(i), error});
         else if (!matcher.Empty())
-            m_matchers.push_back(CEntry{static_cast<int>(i), std::move(matcher)});
+            m_matchers.push_back(CEntry{static_cast<int>(i), std::move(matcher), false});
     }
     return problems;
 }
@@ -20,9 +20,19 @@ int CAttentionPatterns::Match(std::string_view line) {
     if (m_matchers.empty()) return -1;
     // The line becomes units once for all patterns.
     m_subject.Assign(line);
-    for (CEntry& entry : m_matchers)
+    for (CEntry& entry : m_matchers) {
+        if (entry.tooComplex) continue;
         if (entry.matcher.Matches(m_subject)) return entry.index;
+        entry.tooComplex = entry.matcher.GaveUp();
+    }
     return -1;
+}
+
+std::vector<int> CAttentionPatterns::TooComplex() const {
+    std::vector<int> indices;
+    for (const CEntry& entry : m_matchers)
+        if (entry.tooComplex) indices.push_back(entry.index);
+    return indices;
 }
 
 void CAttentionPatterns::OnLineCompleted(std::string_view line) {

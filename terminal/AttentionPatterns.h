@@ -1,7 +1,9 @@
 // Lines that call for attention: a list of patterns (`panic`, `Oops`, `error`, ...) that
 // each completed line is matched against, with the same matcher as find. It tells which
 // pattern a line matches first (its colour), counts the completed lines that match since the
-// last mark, and finds the next such line in the buffer.
+// last mark, and finds the next such line in the buffer. A regular expression that needed
+// more steps than a line may take (see CPcre2Pattern) is matched no more until the list is
+// set again: a flood of lines it backtracks on costs its first line only.
 #pragma once
 
 #include <string>
@@ -30,6 +32,8 @@ public:
     // does not compile with a problem reported; the others keep their indices.
     std::vector<CAttentionProblem> SetPatterns(const std::vector<CAttentionPattern>& patterns);
     bool Empty() const { return m_matchers.empty(); }
+    // The indices in the list of the patterns that were too complex, in order.
+    std::vector<int> TooComplex() const;
 
     // The index in the list of the first pattern that `line` matches, or -1.
     int Match(std::string_view line);
@@ -47,6 +51,7 @@ private:
     struct CEntry {
         int index;
         CTextMatcher matcher;
+        bool tooComplex = false;
     };
     std::vector<CEntry> m_matchers;
     CMatchSubject m_subject;

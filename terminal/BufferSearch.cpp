@@ -39,36 +39,49 @@ std::optional<CFindMatch> CBufferSearch::LastIn(int line, size_t from, size_t to
     return last;
 }
 
-std::optional<CFindMatch> CBufferSearch::Find(CPoint from, EFindDirection direction) {
+void CBufferSearch::BeginFind(CPoint from, EFindDirection direction) {
     m_current.reset();
+    m_walk.End();
     const int lines = m_buffer.LineCount();
-    if (!Active() || lines == 0) return m_current;
+    if (!Active() || lines == 0) return;
     // A place before the first line is the buffer's start, one past the last its end.
     if (from.y < 0) from = CPoint{0, 0};
     if (from.y >= lines) from = CPoint{INT_MAX, lines - 1};
-    const int start = from.y;
-    const auto x = static_cast<size_t>(std::max(from.x, 0));
-    // The start line is looked at twice: from the place on, and, once round the buffer, the
-    // part on the other side of it.
-    const bool forward = direction == EFindDirection::Forward;
-    m_current = forward ? FirstIn(start, x, SIZE_MAX) : LastIn(start, 0, x);
-    if (m_current) return m_current;
-    VisitLinesRound(start, lines, direction, [&](int line) {
-        const size_t low = line == start && !forward ? x : 0;
-        const size_t high = line == start && forward ? x : SIZE_MAX;
-        m_current = forward ? FirstIn(line, low, high) : LastIn(line, low, high);
-        return m_current.has_value();
-    });
-    return m_current;
+    m_walk.Begin(m_nDropped + from.y, static_cast<size_t>(std::max(from.x, 0)), direction);
+    m_bForward = direction == EFindDirection::Forward;
 }
 
-std::optional<CFindMatch> CBufferSearch::Step(EFindDirection direction, CPoint start) {
+void CBufferSearch::BeginStep(EFindDirection direction, CPoint start) {
     if (m_current) {
         // Past the current match's first byte, or before it.
         const auto at = static_cast<int>(m_current->bytes.begin);
         start = CPoint{direction == EFindDirection::Forward ? at + 1 : at, m_current->line};
     }
-    return Find(start, direction);
+    BeginFind(start, direction);
+}
+
+bool CBufferSearch::FindStep(size_t budget, const std::function<bool()>& timeUp) {
+    for (size_t spent = 0; m_walk.Walking() && (spent == 0 || (spent < budget && !(timeUp && timeUp())));) {
+        const std::optional<CLineWalk::CPart> part = m_walk.Next(m_nDropped, m_nDropped + m_buffer.LineCount() - 1);
+        if (!part) break;
+        const auto line = static_cast<int>(part->line - m_nDropped);
+        m_current = m_bForward ? FirstIn(line, part->from, part->to) : LastIn(line, part->from, part->to);
+        if (m_current) m_walk.End();
+        spent += m_buffer.Line(line).size() + 1;
+    }
+    return !m_walk.Walking();
+}
+
+std::optional<CFindMatch> CBufferSearch::Find(CPoint from, EFindDirection direction) {
+    BeginFind(from, direction);
+    FindStep(SIZE_MAX);
+    return m_current;
+}
+
+std::optional<CFindMatch> CBufferSearch::Step(EFindDirection direction, CPoint start) {
+    BeginStep(direction, start);
+    FindStep(SIZE_MAX);
+    return m_current;
 }
 
 std::vector<CFindMatch> CBufferSearch::MatchesIn(int first, int last) {
@@ -84,10 +97,10 @@ std::vector<CFindMatch> CBufferSearch::MatchesIn(int first, int last) {
     return matches;
 }
 
-bool CBufferSearch::CountStep(size_t budget) {
+bool CBufferSearch::CountStep(size_t budget, const std::function<bool()>& timeUp) {
     if (!Active()) return true;
     const auto lines = static_cast<size_t>(m_buffer.LineCount());
-    for (size_t spent = 0; m_counts.size() < lines && (spent == 0 || spent < budget);) {
+    for (size_t spent = 0; m_counts.size() < lines && (spent == 0 || (spent < budget && !(timeUp && timeUp())));) {
         const auto line = static_cast<int>(m_counts.size());
         std::uint32_t count = 0;
         ForEachIn(line, [&count](const CTextRange&) {
@@ -122,6 +135,7 @@ void CBufferSearch::ForgetCountsFrom(size_t line) {
 }
 
 void CBufferSearch::OnWrite(const CDamage& damage) {
+    m_nDropped += std::max(damage.linesDropped, 0);
     // Lines dropped at the top: their counts go and every index moves up.
     const size_t dropped = std::min(m_counts.size(), static_cast<size_t>(std::max(damage.linesDropped, 0)));
     for (size_t i = 0; i < dropped; ++i) {
@@ -144,6 +158,7 @@ void CBufferSearch::OnWrite(const CDamage& damage) {
 
 void CBufferSearch::OnClear() {
     m_current.reset();
+    m_walk.End();
     m_counts.clear();
     m_nTotal = 0;
 }

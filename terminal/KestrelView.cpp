@@ -11,6 +11,7 @@ CKestrelView::CKestrelView(IPlatform& platform, const CResources& resources, con
     m_buffer.SetLineSink(this);
     m_buffer.SetInterpretSequences(m_settings.m_bEscapeSequences != 0);
     m_find.SetStatusListener([this] { UpdateFindStatus(); });
+    m_find.SetFoundListener([this](const std::optional<CFindMatch>& match) { ShowFindResult(match); });
     m_lineTimes.SetMode(static_cast<TimeView>(m_settings.m_nTimeView));
     // Until the first connect, relative times count from the start.
     m_lineTimes.SetMark(LineTimeNow().monoMs);

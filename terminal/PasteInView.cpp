@@ -1,7 +1,7 @@
 // Paste to the board from the clipboard or, with the middle button, the primary selection:
-// characters code page 932 cannot hold are listed before anything is sent, line ends follow
-// the user's rule, and a text of several lines can go a line at a time (CPastePacer) with
-// its progress in the status bar.
+// NULs are dropped, characters code page 932 cannot hold are listed before anything is
+// sent, line ends follow the user's rule, and a text of several lines can go a line at a
+// time (CPastePacer) with its progress in the status bar.
 #include <algorithm>
 #include <cstdio>
 
@@ -40,8 +40,8 @@ void CKestrelView::Paste(EClipboard which) {
     std::string text;
     std::vector<char32_t> unmappable;
     if (!m_platform.Clipboard().GetText(text, &unmappable, which)) return;
-    // The text up to its first NUL.
-    text.resize(std::min(text.size(), text.find('\0')));
+    // NULs are dropped, as received ones are: the rest of the text goes.
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
     if (text.empty()) return;
     // All or nothing: a paste the connection cannot take whole is not begun.
     if (const IConnection* connection = m_session.Connection(); connection && text.size() > connection->SendRoom()) {

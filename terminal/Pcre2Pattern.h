@@ -5,6 +5,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 0
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -29,7 +30,9 @@ struct CPcre2;
         static constexpr auto createData = pcre2_match_data_create_from_pattern_##W; \
         static constexpr auto createContext = pcre2_match_context_create_##W;       \
         static constexpr auto setMatchLimit = pcre2_set_match_limit_##W;            \
+        static constexpr auto setDepthLimit = pcre2_set_depth_limit_##W;            \
         static constexpr auto match = pcre2_match_##W;                               \
+        static constexpr auto jitMatch = pcre2_jit_match_##W;                        \
         static constexpr auto ovector = pcre2_get_ovector_pointer_##W;              \
         static constexpr auto errorMessage = pcre2_get_error_message_##W;           \
         static constexpr auto freeContext = pcre2_match_context_free_##W;           \
@@ -71,18 +74,23 @@ public:
         at = offset;
         if (!m_pCode) return false;
         // Without the compiler for this processor the interpreter serves, only slower.
-        Lib::jitCompile(m_pCode, PCRE2_JIT_COMPLETE);
+        m_bJit = Lib::jitCompile(m_pCode, PCRE2_JIT_COMPLETE) == 0;
         m_pData = Lib::createData(m_pCode, nullptr);
         m_pContext = Lib::createContext(nullptr);
-        Lib::setMatchLimit(m_pContext, kMatchLimit);
         return true;
     }
     bool Compiled() const { return m_pCode != nullptr; }
 
     // The first match in `count` units from unit `from` on: units [begin, end). It is never
-    // empty.
+    // empty. GaveUp: the limits of a line of `count` units were reached.
     EMatchResult Match(const Unit* units, size_t count, size_t from, size_t& begin, size_t& end) {
-        const int found = Lib::match(m_pCode, units, count, from, PCRE2_NOTEMPTY, m_pData, m_pContext);
+        const auto limit = static_cast<std::uint32_t>(std::min<size_t>(kBaseSteps + kStepsPerUnit * count, UINT32_MAX));
+        Lib::setMatchLimit(m_pContext, limit);
+        Lib::setDepthLimit(m_pContext, static_cast<std::uint32_t>(std::min<size_t>(kBaseSteps + count, UINT32_MAX)));
+        // The compiled form's own entry skips the checks of the general one: a line matched
+        // against several patterns (attention) pays the call for each.
+        const int found = m_bJit ? Lib::jitMatch(m_pCode, units, count, from, PCRE2_NOTEMPTY, m_pData, m_pContext)
+                                 : Lib::match(m_pCode, units, count, from, PCRE2_NOTEMPTY, m_pData, m_pContext);
         if (found == PCRE2_ERROR_NOMATCH) return EMatchResult::None;
         if (found <= 0) return EMatchResult::GaveUp;
         begin = Lib::ovector(m_pData)[0];
@@ -103,13 +111,20 @@ public:
         return std::nullopt;
     }
 
+    // The steps (the library's match limit) one attempt on a line may take: a base and some
+    // per unit of the line, so that a pattern that backtracks without end costs about a
+    // tenth of a millisecond on an 80-column line and ten at most on the longest (64 KiB),
+    // while a sensible pattern needs a small part of it (`.*error.*` on a 64 KiB line
+    // about 65,000 steps without the compiler for this processor, a few thousand with it).
+    // The nesting of backtracking (the depth limit; the compiled form has its own stack)
+    // gets the base and a level per unit. Past them the line counts as not matching.
+    static constexpr size_t kBaseSteps = 10000;
+    static constexpr size_t kStepsPerUnit = 16;
+
 private:
-    // Steps one line may take before it counts as not matching: far more than any sensible
-    // pattern needs on a long line, while a pattern that backtracks without end costs a few
-    // milliseconds a line instead of seconds.
-    static constexpr std::uint32_t kMatchLimit = 1000000;
 
     typename Lib::Code* m_pCode = nullptr;
     typename Lib::Data* m_pData = nullptr;
     typename Lib::Context* m_pContext = nullptr;
+    bool m_bJit = false;
 };

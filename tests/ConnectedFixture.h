@@ -8,6 +8,7 @@
 
 #include "LoopbackServer.h"
 #include "TerminalFixture.h"
+#include "WaitUntil.h"
 
 class ConnectedFixture : public ::testing::Test {
 protected:
@@ -35,17 +36,23 @@ protected:
     // The peer sends; the view has shown it when the loop has nothing more to do.
     void Echo(const std::string& bytes) {
         server.Send(bytes);
-        Loop().PumpIdle(30);
+        EXPECT_TRUE(Loop().PumpIdle(30)) << "the event loop never went quiet";
     }
     // What the peer receives of a large send, which leaves as the loop runs: up to `bytes`,
-    // or less when nothing more comes and nothing waits to be sent.
+    // or less when nothing more comes and nothing waits to be sent, or the time is up.
     std::string Receive(size_t bytes) {
         std::string received;
+        const CDeadline deadline(std::chrono::seconds(30));
         while (received.size() < bytes) {
             Loop().Pump(0);
             std::string more = server.Read(1, 100);
             if (more.empty() && t.view->Session().Connection()->PendingBytes() == 0) break;
             received += more;
+            if (deadline.Passed()) {
+                ADD_FAILURE() << "only " << received.size() << " of " << bytes << " bytes arrived in 30 s, "
+                              << t.view->Session().Connection()->PendingBytes() << " still wait to be sent";
+                break;
+            }
         }
         return received;
     }

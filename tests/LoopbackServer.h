@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "WaitUntil.h"
+
 class LoopbackServer {
 public:
     explicit LoopbackServer(const char* address = "127.0.0.1", int port = 0) {
@@ -59,14 +61,17 @@ public:
         }
         return out;
     }
-    // Everything that arrives until nothing more comes for quietMs.
-    std::string Drain(int quietMs = 100) {
+    // Everything that arrives until nothing more comes for quietMs, or for at most
+    // timeoutMs from a peer that never stops.
+    std::string Drain(int quietMs = 100, int timeoutMs = 10000) {
         std::string out;
-        for (;;) {
+        const CDeadline deadline{std::chrono::milliseconds(timeoutMs)};
+        while (!deadline.Passed()) {
             std::string more = Read(1, quietMs);
-            if (more.empty()) return out;
+            if (more.empty()) break;
             out += more;
         }
+        return out;
     }
     void Close() {
         if (m_conn >= 0) ::close(m_conn);

@@ -428,6 +428,11 @@ TEST_F(StartUpTest, ExtremeStoredNumbersAreBroughtIntoTheUsableRange) {
         {"FLOW", 2, &CSettingsRecord::m_nFlowControl, 2},
         {"DTRRTS", 4, &CSettingsRecord::m_nModemLines, 3},
         {"DTRRTS", 0, &CSettingsRecord::m_nModemLines, 0},
+        // The lowest value of each range is a value like any other.
+        {"PORT", 1, &CSettingsRecord::m_nPort, 1},
+        {"PASTEPACE", 0, &CSettingsRecord::m_nPastePace, kPastePaceAtOnce},
+        {"W", 1, &CSettingsRecord::m_nClientWidth, 1},
+        {"BFYSZ", 1, &CSettingsRecord::m_nMaxLines, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));

@@ -53,6 +53,21 @@ TEST(AttentionPatterns, PatternsLeftOutKeepTheOthersIndices) {
     EXPECT_TRUE(attention.Empty());
 }
 
+// A pattern that gives up on a line is matched no more, the others go on.
+TEST(AttentionPatterns, APatternTooComplexIsSetAsideAndNamed) {
+    CAttentionPatterns attention;
+    ASSERT_TRUE(attention.SetPatterns({{"panic", kPlain}, {"(a+)+$", kRegex}, {"^a", kRegex}}).empty());
+    EXPECT_EQ(attention.Match("aaa"), 1);  // short enough to match
+    EXPECT_TRUE(attention.TooComplex().empty());
+    EXPECT_EQ(attention.Match(std::string(60, 'a') + "!"), 2);
+    EXPECT_EQ(attention.TooComplex(), std::vector<int>{1});
+    EXPECT_EQ(attention.Match("aaa"), 2);
+    EXPECT_EQ(attention.Match("panic"), 0);
+    attention.SetPatterns({{"(a+)+$", kRegex}});  // set again: matched again
+    EXPECT_TRUE(attention.TooComplex().empty());
+    EXPECT_EQ(attention.Match("aaa"), 0);
+}
+
 // The buffer hands its completed lines to the patterns, as the view forwards them.
 class CForwardingSink : public ILineSink {
 public:

@@ -92,6 +92,20 @@ TEST(Attention, CountsMatchingLinesSinceTheMarkAndDrawsThemInTheColour) {
     EXPECT_EQ(t.Pane(), "注意 1");
 }
 
+// A pattern too complex to match is named in the dialog, in the row the user gave it.
+TEST(Attention, ThePatternTooComplexIsNamedInTheDialog) {
+    AttentionFixture t;
+    t.Configure({{"panic", false}, {"", false}, {"(a+)+$", true}});
+    t.Out(std::string(60, 'a') + "!\r\n");
+    std::string note;
+    t.platform.DialogBoxes().ScriptNext(IDD_ATTENTION, [&](CHeadlessDialog& d) {
+        note = d.Text(IDC_ATTENTION_NOTE);
+        d.Click(IDCANCEL);
+    });
+    t.host->Command(ID_ATTENTION);
+    EXPECT_EQ(note, "複雑すぎて照合をやめた行: 3");
+}
+
 // Matches at lines 5 and 80 of 100; the view shows the last 30.
 TEST(Attention, NextGoesRoundTheBufferScrollingEachIntoView) {
     AttentionFixture t;

@@ -50,6 +50,13 @@ TEST(ReconnectWait, BacksOffFromAQuarterSecondToTwoSeconds) {
     EXPECT_FALSE(reconnect.IsWaiting());
     EXPECT_EQ(reconnect.Attempts(), 0);
     EXPECT_FALSE(loop.HasTimers());
+
+    // A second outage starts again at a quarter second: the board's first lines after it
+    // are not missed.
+    reconnect.OnFailure(loop.Now());
+    EXPECT_EQ(reconnect.DelayMs(), 250) << "the delay of the outage before was kept";
+    loop.AdvanceClock(250);
+    EXPECT_EQ(attempts.back(), 17250);
 }
 
 // 2027-01-15 08:00:00 UTC.
@@ -99,7 +106,7 @@ protected:
         Loop().AdvanceClock(delayMs);
         ASSERT_EQ(t.view->Session().Reconnect().Attempts(), before + 1);
         ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().Reconnect().DelayMs() > delayMs || delayMs == 2000; }));
-        Loop().PumpIdle(20);
+        EXPECT_TRUE(Loop().PumpIdle(20)) << "the event loop never went quiet";
     }
     CScopedEnv tz{"TZ", "UTC"};
     int port = 0;
@@ -188,7 +195,7 @@ TEST_F(AutoReconnect, FailedConnectsAndBadAddressesShowNoBox) {
     Loop().AdvanceClock(250);
     EXPECT_EQ(Status(), "Wait Connect...");
     EXPECT_EQ(t.view->Session().Reconnect().DelayMs(), 500);
-    Loop().PumpIdle(30);
+    EXPECT_TRUE(Loop().PumpIdle(30)) << "the event loop never went quiet";
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
     EXPECT_FALSE(t.host->IsDestroyed());
 }

@@ -20,6 +20,7 @@
 
 #include "ScratchDir.h"
 #include "SimulatorProcess.h"
+#include "WaitUntil.h"
 #include "platform/Cp932.h"
 
 
@@ -52,10 +53,13 @@ void SendBytewise(const Socket& sock, const std::string& bytes) {
     for (char c : bytes) Send(sock, std::string(1, c));
 }
 
-// Everything received until the data ends with `marker`, the peer closes or the time is up.
+// Everything received until the data ends with `marker`, the peer closes or the time is up
+// (between two reads, or in all: a peer that never stops).
 std::string ReadUntil(const Socket& sock, const std::string& marker, int timeoutMs = kTimeoutMs) {
     std::string data;
-    while (data.size() < marker.size() || data.compare(data.size() - marker.size(), marker.size(), marker) != 0) {
+    const CDeadline deadline(std::chrono::seconds(30));
+    while ((data.size() < marker.size() || data.compare(data.size() - marker.size(), marker.size(), marker) != 0) &&
+           !deadline.Passed()) {
         pollfd p{sock.fd(), POLLIN, 0};
         if (::poll(&p, 1, timeoutMs) <= 0) break;
         char buffer[4096];
@@ -71,7 +75,8 @@ std::string ReadUntil(const Socket& sock, const std::string& marker, int timeout
 std::string ReadUntilClosed(const Socket& sock, int& error) {
     std::string data;
     error = -1;
-    for (;;) {
+    const CDeadline deadline(std::chrono::seconds(30));
+    while (!deadline.Passed()) {
         pollfd p{sock.fd(), POLLIN, 0};
         if (::poll(&p, 1, kTimeoutMs) <= 0) return data;
         char buffer[4096];
@@ -82,6 +87,7 @@ std::string ReadUntilClosed(const Socket& sock, int& error) {
         }
         data.append(buffer, static_cast<size_t>(got));
     }
+    return data;  // error stays -1: the time ran out
 }
 
 class BoardSimTest : public ::testing::Test {

@@ -18,8 +18,14 @@ public:
     void Write(const std::string& bytes) { search.OnWrite(buffer.Write(bytes.data(), static_cast<int>(bytes.size()))); }
     // Every match, found line by line: what the count must come to.
     long long AllMatches() { return static_cast<long long>(search.MatchesIn(0, buffer.LineCount() - 1).size()); }
+    // Every step counts at least one line: a count that needs more steps than there are
+    // lines never ends.
     long long CountAll() {
-        while (!search.CountStep(SIZE_MAX)) {
+        for (int steps = 0; !search.CountStep(SIZE_MAX); ++steps) {
+            if (steps > buffer.LineCount()) {
+                ADD_FAILURE() << "the count did not end after " << steps << " steps";
+                break;
+            }
         }
         return search.Count();
     }
@@ -187,6 +193,36 @@ TEST(BufferSearch, OrdinalWaitsForTheLinesBeforeTheMatchToBeCounted) {
     EXPECT_EQ(t.search.Ordinal(), 0);
     EXPECT_EQ(t.CountAll(), 10);
     EXPECT_EQ(t.search.Ordinal(), 7);
+}
+
+// A find a slice at a time while the board writes on: lines dropped at the top and lines
+// added at the end are followed, and a line given up on ends it.
+TEST(BufferSearch, FindInSlicesFollowsTheLinesWrittenMeanwhile) {
+    SearchFixture t(100);
+    for (int n = 0; n < 100; ++n) t.Write((n == 40 ? "mark " : "line ") + std::to_string(n) + "\r\n");
+    ASSERT_TRUE(t.search.SetPattern("mark", kPlain));
+    t.search.BeginFind(CPoint{0, 50}, EFindDirection::Forward);
+    EXPECT_FALSE(t.search.FindStep(1));  // one line a step
+    EXPECT_TRUE(t.search.Finding());
+    for (int n = 0; n < 20; ++n) t.Write("line " + std::to_string(100 + n) + (n == 19 ? " mark" : "") + "\r\n");
+    int steps = 1;
+    while (!t.search.FindStep(1) && steps++ < 200) {
+    }
+    // 20 lines dropped: the new line with the mark comes before the wrap to the old one.
+    EXPECT_EQ(Text(t.search.Current()), "98:9-13");
+    t.search.BeginFind(CPoint{0, 99}, EFindDirection::Forward);
+    EXPECT_TRUE(t.search.FindStep(SIZE_MAX));
+    EXPECT_EQ(Text(t.search.Current()), "19:0-4");  // round the end to the old mark, moved up
+    // The line of the walk's start dropped: the walk ends after the lines that are left.
+    t.search.BeginFind(CPoint{0, 0}, EFindDirection::Backward);
+    for (int n = 0; n < 100; ++n) t.Write("more\r\n");
+    EXPECT_TRUE(t.search.FindStep(SIZE_MAX));
+    EXPECT_EQ(Text(t.search.Current()), "none");
+
+    ASSERT_TRUE(t.search.SetPattern("(a+)+$", kRegex));
+    t.Write(std::string(40, 'a') + "!\r\n");
+    EXPECT_EQ(Text(t.search.Find(CPoint{}, EFindDirection::Forward)), "none");
+    EXPECT_TRUE(t.search.GaveUp());
 }
 
 TEST(BufferSearch, BadPatternOrEmptiedBufferLeavesNothingToFind) {

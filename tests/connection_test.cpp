@@ -96,7 +96,7 @@ TEST_F(ConnectionTest, PeerResetAndYesReconnectsOnAFreshLine) {
     ASSERT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
     server.Send("again");
     EXPECT_TRUE(ShowsLine(1, "again"));
-    Loop().PumpIdle();
+    EXPECT_TRUE(Loop().PumpIdle()) << "the event loop never went quiet";
     EXPECT_FALSE(t.host->IsDestroyed());
 }
 
@@ -163,7 +163,7 @@ TEST_F(ConnectionTest, EscapeOnThePromptIsNoAnswer) {
     EXPECT_EQ(Status(), "Connecting...");
     ASSERT_TRUE(server.Accept());
     EXPECT_TRUE(Loop().PumpUntil([&] { return t.view->Session().IsConnected(); }));
-    Loop().PumpIdle();
+    EXPECT_TRUE(Loop().PumpIdle()) << "the event loop never went quiet";
     EXPECT_FALSE(t.host->IsDestroyed());
 }
 
@@ -215,7 +215,7 @@ TEST_F(ConnectionTest, UnresolvableNameFailsInsideConnectTarget) {
 TEST_F(ConnectionTest, ConnectCommandThatCannotStartClosesTheProgram) {
     std::snprintf(t.view->Settings().m_szIPAddress, sizeof t.view->Settings().m_szIPAddress, "no-such-host.invalid");
     t.frame.OnCmdConnect();
-    Loop().PumpIdle();
+    EXPECT_TRUE(Loop().PumpIdle()) << "the event loop never went quiet";
     EXPECT_TRUE(t.host->IsDestroyed());
 }
 
@@ -243,14 +243,7 @@ TEST_F(ConnectionTest, LargeSendIsNotCutShort) {
     Connect();
     std::string big(8 << 20, 'p');
     t.view->Session().SendString(big.data(), static_cast<int>(big.size()));
-    std::string received;
-    while (received.size() < big.size()) {
-        Loop().Pump(0);
-        std::string more = server.Read(1, 50);
-        received += more;
-        if (more.empty() && t.view->Session().Connection()->PendingBytes() == 0) break;
-    }
-    EXPECT_EQ(received.size(), big.size());
+    EXPECT_EQ(Receive(big.size()).size(), big.size());
     EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
 }
 
@@ -288,7 +281,7 @@ TEST_F(ConnectionTest, KeepAliveSwitchSetsTheThreeOptions) {
         }
         server.Close();
         t.view->Session().CloseSocket();
-        Loop().PumpIdle();
+        EXPECT_TRUE(Loop().PumpIdle()) << "the event loop never went quiet";
     }
 }
 

@@ -78,6 +78,9 @@ const SequenceCase kCases[] = {
      {"[ABCD] col=4", "0{0:fg=P208 1:fg=P208,bg=#010203 2:fg=#0A141E,bg=#010203 3:fg=P17,bg=#010203}", "", 0}},
     {"AttributesOnAndOff", "\x1b[1;2;3;4;7mA\x1b[22;23;24;27mB\x1b[4:3mC\x1b[4:0mD",
      {"[ABCD] col=4", "0{0:bfiur 1:- 2:u 3:-}", "", 0}},
+    // The last number of each range of colours.
+    {"ColourRangeEnds", "\x1b[37;47mA\x1b[97;107mB\x1b[30;40mC\x1b[90;100mD",
+     {"[ABCD] col=4", "0{0:fg=P7,bg=P7 1:fg=P15,bg=P15 2:fg=P0,bg=P0 3:fg=P8,bg=P8}", "", 0}},
     {"EmptySgrResets", "\x1b[1mA\x1b[mB", {"[AB] col=2", "0{0:b 1:-}", "", 0}},
     // More numbers than kept: the first 16 count, nothing is overrun.
     {"ManyNumbers", "\x1b[" + Repeat("1;", 40) + "31mX",
@@ -98,6 +101,10 @@ const SequenceCase kCases[] = {
     {"BareLineFeedStartsAtColumnZero", "abc\ndef", {"[abc][def] col=3", "", "<abc>", 0}},
     {"TabInsideTheLineMoves", "abcdefgh\r\tX", {"[abcdXfgh] col=5", "", "", 0}},
     {"WriteInsideATabSplitsIt", "a\tb\r\x1b[2CX", {"[a X b] col=3", "", "", 0}},
+    // The tab's cells keep the tab's colour, not that of the text after it.
+    {"WriteInsideATabBeforeAColour", "a\t\x1b[31mb\x1b[m\r\x1b[2CX", {"[a X b] col=3", "0{4:fg=P1}", "", 0}},
+    // At the line's end a tab is stored, so copy, find and the log get it.
+    {"TabAtTheEndIsStored", "a\tb\r\n", {"[a\tb][] col=0", "", "<a\tb>", 0}},
     // Bytes that are no text.
     {"BellIsNoGlyph", "a\x07" "b", {"[ab] col=2", "", "", 0}},
     {"OtherSequencesConsumedUnseen", "a\x1b[?25l\x1b]0;title\x07\x1bP1$r\x1b\\\x1b(Bb\x1b[2J\x1b[Hc\x1b_x\x1b\\d",
@@ -108,6 +115,8 @@ const SequenceCase kCases[] = {
     {"UnterminatedStringEndsAtLineFeed", "a\x1b]0;title\r\nb", {"[a][b] col=1", "", "<a>", 1}},
     {"EscapeBeforeTextDropsOnlyItself", "\x1b\x82\xa0", {"[\x82\xa0] col=2", "", "", 1}},
     {"HugeNumbersStopAtTheLimit", "a\x1b[99999999Cb", {"[a" + std::string(4094, ' ') + "b] col=4096", "", "", 0}},
+    // Past 2^32 a number would wrap round to 1 unless it stops at the limit on the way.
+    {"NumbersPastThirtyTwoBitsStopAtTheLimit", "a\x1b[4294967297Cb", {"[a" + std::string(4094, ' ') + "b] col=4096", "", "", 0}},
     // Shift_JIS double-byte characters stay whole.
     {"DoubleByteAcrossColours", "\x82\xa0\x1b[31m\x82\xa2", {"[\x82\xa0\x82\xa2] col=4", "0{2:fg=P1}", "", 0}},
     {"WritingOnTheSecondHalf", "\x82\xa0\x82\xa2\bX", {"[\x82\xa0 X] col=4", "", "", 0}},

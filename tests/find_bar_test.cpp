@@ -136,6 +136,42 @@ TEST(FindBar, CountsInSlicesWhileOutputGoesOn) {
     EXPECT_FALSE(t.platform.Loop().HasTimers());  // the count's timer stops once it is done
 }
 
+// 30000 lines of 80 bytes, the only match on line 29000, just above the view at the bottom:
+// the find goes round the buffer's end in slices from the event loop and shows the match then.
+TEST(FindBar, FindsInSlicesAndShowsTheMatchWhenFound) {
+    FindFixture t(TerminalOptions{80, 40000});
+    std::string chunk;
+    for (int i = 0; i < 30000; ++i) chunk += (i == 29000 ? "needle " : "hay... ") + std::string(71, '.') + "\r\n";
+    t.Out(chunk);
+    t.host->FindType("needle");
+    EXPECT_EQ(t.CurrentLine(), -1);  // not found in the first slice
+    EXPECT_TRUE(t.platform.Loop().HasTimers());
+    t.CountAll();
+    EXPECT_EQ(t.CurrentLine(), 29000);
+    EXPECT_TRUE(t.LineInView(29000));
+    EXPECT_EQ(t.Status(), "1 / 1 件");
+    EXPECT_FALSE(t.platform.Loop().HasTimers());
+}
+
+// A regular expression that backtracks without end gives up on its first line of a's (and
+// a last character that is none) and ends the search: the bar says so, nothing is
+// highlighted, nothing is left to run.
+TEST(FindBar, APatternTooComplexEndsTheSearchAndSaysSo) {
+    FindFixture t;
+    std::string chunk;
+    for (int i = 0; i < 2000; ++i) chunk += std::string(77, 'a') + "!\r\n";
+    t.Out(chunk);
+    t.host->FindType("(a+)+$", true);
+    EXPECT_EQ(t.Status(), "正規表現が複雑すぎます");
+    EXPECT_FALSE(t.view->Find().Active());
+    EXPECT_TRUE(t.Highlights().empty());
+    EXPECT_FALSE(t.platform.Loop().HasTimers());
+    t.host->FindEnter();
+    EXPECT_EQ(t.CurrentLine(), -1);
+    t.host->FindType("a{77}!", true);  // a pattern that is not too complex
+    EXPECT_TRUE(t.LineInView(t.CurrentLine()));
+}
+
 TEST(FindBar, FollowsLinesDroppedAtTheTopAndAClearedBuffer) {
     FindFixture t(TerminalOptions{80, 10});
     t.Out("a\r\nmatch 1\r\nb\r\nmatch 2\r\n");

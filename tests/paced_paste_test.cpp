@@ -169,16 +169,31 @@ TEST_F(ViewPaste, TheQuestionDecidesAndCancelSendsNothing) {
 }
 
 TEST_F(ViewPaste, CharactersOutsideCodePage932AreListedBeforeAnythingIsSent) {
-    t.platform.ClipboardText().SetSystemText("é😀x😀");
+    // Each of one, two, three and four bytes in UTF-8 (U+0905 of the three-byte characters
+    // whose first byte is 0xE0) goes as one "?" and is listed once.
+    t.platform.ClipboardText().SetSystemText("é😀x😀अ");
     for (int answer : {IDCANCEL, IDOK}) {
         t.platform.Boxes().ScriptAnswer(answer);
         t.view->PasteText();
         const auto boxes = t.platform.Boxes().TakeBoxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "次の文字は Shift_JIS で表せません:\nU+00E9 U+1F600\n\"?\" として送りますか？");
+        EXPECT_EQ(boxes[0].text, "次の文字は Shift_JIS で表せません:\nU+00E9 U+1F600 U+0905\n\"?\" として送りますか？");
         EXPECT_EQ(boxes[0].type, MB_ICONWARNING | MB_OKCANCEL);
-        EXPECT_EQ(server.Read(4, 200), answer == IDOK ? "??x?" : "");
+        EXPECT_EQ(server.Read(5, 200), answer == IDOK ? "??x??" : "");
     }
+}
+
+// A NUL is no character a board line editor takes: each is dropped, the text after it goes.
+TEST_F(ViewPaste, NulsAreDroppedAndTheTextAfterThemSent) {
+    t.view->Settings().m_nPastePace = kPastePaceAtOnce;
+    t.platform.ClipboardText().SetSystemText(std::string("ver\0\r\0\0help\r", 12));
+    t.view->PasteText();
+    EXPECT_EQ(server.Read(9, 200), "ver\rhelp\r");
+    EXPECT_EQ(t.view->InputLine(), "ver\rhelp\r");
+    t.platform.ClipboardText().SetSystemText(std::string("\0\0", 2));  // nothing left: nothing sent
+    t.view->PasteText();
+    EXPECT_EQ(server.Read(1, 200), "");
+    EXPECT_TRUE(t.platform.Boxes().Boxes().empty());
 }
 
 TEST_F(ViewPaste, TheMiddleButtonPastesThePrimarySelection) {
@@ -232,7 +247,7 @@ protected:
     }
     // The lines the board answered, once it has been quiet for a while.
     int Answered() {
-        Loop().PumpIdle(600);
+        EXPECT_TRUE(Loop().PumpIdle(600)) << "the event loop never went quiet";
         const std::string text = BufferText();
         int count = 0;
         for (int i = 0; i < 8; ++i)

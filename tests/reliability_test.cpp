@@ -217,7 +217,7 @@ TEST(BoardEndsConnection, EveryLineReceivedBeforeTheEndIsKeptAndThePromptComesOn
         }
 
         ASSERT_TRUE(s.WindowClosed());
-        s.Loop().PumpIdle();
+        EXPECT_TRUE(s.Loop().PumpIdle()) << "the event loop never went quiet";
         ExpectOnePrompt(s.t.platform);
         // Closing the window ended the log with the unfinished line, without a held lead byte.
         const std::string log = s.Log();
@@ -295,7 +295,7 @@ TEST(BoardSimulatorEndsConnection, DropAbortAndResetDuringLinesOutput) {
             EXPECT_LT(highest, c.lines) << "the reset came after the output";
         }
         ASSERT_TRUE(loop.PumpUntil([&] { return t.host->IsDestroyed(); }));
-        loop.PumpIdle();
+        EXPECT_TRUE(loop.PumpIdle()) << "the event loop never went quiet";
         ExpectOnePrompt(t.platform);
         const std::string log = ReadFile(logFile);
         const size_t held = t.view->Buffer().HeldLead() != 0 ? 1 : 0;
@@ -332,7 +332,7 @@ TEST(SilentBoard, StaysConnectedShowsNothingAndTypingReachesTheBoard) {
         EXPECT_EQ(s.t.host->GetPaneText(1), "Connected");
         for (unsigned char ch : std::string("ver\r")) s.t.view->OnChar(ch, 1, 0);
         EXPECT_EQ(s.board.Read(4), "ver\r");
-        s.Loop().PumpIdle();
+        EXPECT_TRUE(s.Loop().PumpIdle()) << "the event loop never went quiet";
         EXPECT_TRUE(s.t.view->Buffer().IsEmpty());
         EXPECT_EQ(s.t.view->Buffer().LineCount(), 0);
         ++figures.inputs;
@@ -377,7 +377,7 @@ TEST(StoppedBoard, KeepAliveNoticesTheDropAndWithoutItTheConnectionStays) {
         if (c.keepAlive) {
             EXPECT_TRUE(noticed) << "not noticed within " << c.waitMs << " ms";
             ASSERT_TRUE(s.WindowClosed());
-            s.Loop().PumpIdle();
+            EXPECT_TRUE(s.Loop().PumpIdle()) << "the event loop never went quiet";
             ExpectOnePrompt(s.t.platform);
             ++figures.dropped;
             figures.survived += FailedParts() == failedBefore ? 1 : 0;

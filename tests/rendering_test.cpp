@@ -45,23 +45,29 @@ TEST(Rendering, OnlyTheVisiblePartOfALongLineIsDrawn) {
     EXPECT_NE(texts[0].find('M'), std::string::npos);
 }
 
-TEST(Rendering, DoubleByteCharacterCutByTheLeftEdgeStartsWhole) {
+TEST(Rendering, DoubleByteCharacterCutByAnEdgeIsDrawnWhole) {
     TerminalFixture t;
     t.Out("\x82\xa0\x82\xa0\x82\xa0");
     t.ScrollToX(8 * 3);  // the left edge cuts the second character
     EXPECT_EQ(t.Paint().Texts(), Texts{"16,0:ああ"});
+    // The 664-pixel client ends at column 83, where the character starts.
+    TerminalFixture right;
+    right.Out(std::string(83, 'x') + "\x82\xa0");
+    EXPECT_EQ(right.Paint().Texts(), Texts{"0,0:" + std::string(83, 'x') + "あ"});
 }
 
 TEST(Rendering, ColouredRunsAreDrawnInTheirColoursAndAttributes) {
     TerminalOptions options;
     options.escapeSequences = true;
     TerminalFixture t(options);
-    // Red, then bold on blue, then faint (half way to the background), then inverse.
-    t.Out("a\x1b[31mbc\x1b[1;44md\x1b[0;2me\x1b[0;7mf\x1b[0;4mg\x1b[m\r\nplain");
+    // Red, then bold on blue, then faint (half way to the background), then inverse; then
+    // colours of the palette's cube (208: orange) and of its grey ramp (244).
+    t.Out("a\x1b[31mbc\x1b[1;44md\x1b[0;2me\x1b[0;7mf\x1b[0;4mg\x1b[m\r\nplain\x1b[38;5;208mh\x1b[48;5;244mi\x1b[m");
     const Texts ops = t.Paint().Ops();
     EXPECT_EQ(ops, (Texts{"Fill(0,0,664,480,#FFFFFF)", "Text(0,0,#000000/#FFFFFF,a)", "Text(8,0,#CD0000/#FFFFFF,bc)",
                           "Text(24,0,#CD0000/#0000EE+b,d)", "Text(32,0,#7F7F7F/#FFFFFF,e)", "Text(40,0,#FFFFFF/#000000,f)",
-                          "Text(48,0,#000000/#FFFFFF+u,g)", "Text(0,16,#000000/#FFFFFF,plain)"}));
+                          "Text(48,0,#000000/#FFFFFF+u,g)", "Text(0,16,#000000/#FFFFFF,plain)",
+                          "Text(40,16,#FF8700/#FFFFFF,h)", "Text(48,16,#FF8700/#808080,i)"}));
 }
 
 TEST(Rendering, SelectionInvertsEachColouredRun) {

@@ -144,6 +144,7 @@ const TextCase kTextCases[] = {
     {"StartBeyondTheLineEnd", {30, 5}, {2, 6}, "\nsi"},
     {"EndBeyondTheLineEnd", {3, 6}, {40, 6}, "th"},
     {"EndPastTheLastLine", {5, 6}, {0, 20}, "\nseventh"},
+    {"EndJustPastTheLastLine", {5, 6}, {0, 8}, "\nseventh"},
     {"StartPastTheLastLine", {0, 8}, {0, 20}, ""},
     {"SameCell", {2, 6}, {2, 6}, ""},
 };

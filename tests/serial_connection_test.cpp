@@ -112,7 +112,7 @@ TEST_F(SerialTerminal, UnplugAsksToReconnectAndTheSameNameOpensAfterReplug) {
     EXPECT_TRUE(Shows("Kestrel2 board simulator 1.0", 2));
     Type("ver\r");
     EXPECT_TRUE(Shows("Kestrel2 board simulator 1.0 (board 0)"));
-    Loop().PumpIdle();
+    EXPECT_TRUE(Loop().PumpIdle()) << "the event loop never went quiet";
     EXPECT_FALSE(t.host->IsDestroyed());
 }
 
@@ -190,7 +190,7 @@ TEST_P(SerialOpenFailure, SaysWhatToDoAndTheProgramStays) {
     EXPECT_EQ(box.text, path + GetParam().text);
     EXPECT_EQ(box.type, MB_ICONWARNING | MB_OK);
     EXPECT_EQ(Status(), "Disconnected " + path + " 115200 8N1");
-    Loop().PumpIdle();
+    EXPECT_TRUE(Loop().PumpIdle()) << "the event loop never went quiet";
     EXPECT_FALSE(t.host->IsDestroyed());
     EXPECT_FALSE(t.view->Session().IsConnected());
 }
@@ -365,7 +365,7 @@ TEST_F(SerialTerminal, DialogRefusesAMissingDeviceAndABadRate) {
         EXPECT_STREQ(Settings().m_szSerialDevice, "");
         EXPECT_EQ(Settings().m_nBaud, 115200);
     }
-    Loop().PumpIdle();
+    EXPECT_TRUE(Loop().PumpIdle()) << "the event loop never went quiet";
     EXPECT_EQ(t.view->Session().Connection(), nullptr);
 }
 

@@ -28,6 +28,7 @@
 #include "OtherUser.h"
 #include "ScratchDir.h"
 #include "SimulatorProcess.h"
+#include "WaitUntil.h"
 #include "net/SerialOpenError.h"
 #include "settings/SettingsRecord.h"
 #include "net/SerialConnection.h"
@@ -338,7 +339,7 @@ TEST_F(SerialPortTest, UnplugEndsInOneCloseWithEioAndTheOwnerMayLetGoThere) {
     };
     pty.Unplug();
     EXPECT_TRUE(loop.PumpUntil([&] { return !port; }));
-    loop.PumpIdle();
+    EXPECT_TRUE(loop.PumpIdle()) << "the event loop never went quiet";
     EXPECT_EQ(closes, 1);
 }
 
@@ -637,7 +638,8 @@ TEST_F(SerialPortTest, ConnectionSeamCarriesTheSerialPort) {
     ASSERT_EQ(connection->SendAll(big.data(), static_cast<int>(big.size())), static_cast<int>(big.size()));
     EXPECT_GT(connection->PendingBytes(), 0u);  // more than the line takes at once waits
     std::string got;
-    while (got.size() < big.size()) {
+    const CDeadline deadline(std::chrono::seconds(30));
+    while (got.size() < big.size() && !deadline.Passed()) {
         loop.Pump(0);
         const std::string more = pty.Read(big.size() - got.size(), 10);
         if (more.empty() && connection->PendingBytes() == 0) break;

@@ -18,7 +18,12 @@ std::string Bracketed(CTextMatcher& matcher, const std::string& line) {
     size_t cursor = 0;
     size_t copied = 0;
     CTextRange match;
-    while (matcher.FindNext(subject, cursor, match)) {
+    // Matches are never empty, so a line has at most as many as bytes.
+    for (size_t found = 0; matcher.FindNext(subject, cursor, match); ++found) {
+        if (found >= line.size()) {
+            ADD_FAILURE() << "more matches than bytes in \"" << line << "\": the cursor does not move on";
+            break;
+        }
         out += line.substr(copied, match.begin - copied) + "[" + line.substr(match.begin, match.end - match.begin) + "]";
         copied = match.end;
     }
@@ -142,6 +147,12 @@ TEST(TextMatcher, PatternThatBacktracksWithoutEndGivesUpOnTheLine) {
     EXPECT_TRUE(matcher.GaveUp());
     // A new pattern starts with a clean slate.
     ASSERT_TRUE(matcher.Compile("a+!", kRegex));
+    EXPECT_FALSE(matcher.GaveUp());
+    // The steps a line may take grow with the line: a sensible pattern that goes over a long
+    // line and back does not give up on it.
+    ASSERT_TRUE(matcher.Compile(".*error.*!", kRegex));
+    const std::string longLine = std::string(60000, 'x') + " error " + std::string(5000, 'y') + "!";
+    EXPECT_EQ(Bracketed(matcher, longLine), "[" + longLine + "]");
     EXPECT_FALSE(matcher.GaveUp());
 }
 

@@ -118,7 +118,9 @@ bool CHeadlessEventLoop::PumpUntil(const std::function<bool()>& condition, int t
     return true;
 }
 
-void CHeadlessEventLoop::PumpIdle(int quietMs) {
-    while (Pump(quietMs) > 0) {
-    }
+bool CHeadlessEventLoop::PumpIdle(int quietMs, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Pump(quietMs) > 0)
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+    return true;
 }

@@ -37,8 +37,9 @@ public:
     int Pump(int timeoutMs = 0);
     // Pumps until the condition holds or the time is up; returns the condition.
     bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
-    // Pumps until nothing happens for quietMs.
-    void PumpIdle(int quietMs = 50);
+    // Pumps until nothing happens for quietMs; false when something still happens after
+    // timeoutMs (a peer that never stops sending, a task that posts itself again).
+    [[nodiscard]] bool PumpIdle(int quietMs = 50, int timeoutMs = 10000);
 
 private:
     struct Watch {

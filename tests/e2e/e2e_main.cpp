@@ -13,6 +13,7 @@
 
 #include "VirtualDisplay.h"
 #include "ScopedEnv.h"
+#include "TestDeadline.h"
 #include "e2e/Desktop.h"
 
 namespace {
@@ -73,5 +74,6 @@ int main(int argc, char** argv) {
     DefaultBuildFolders();
     ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ScreenAtFailure);
+    CTestDeadline::AddToTests();
     return RUN_ALL_TESTS();
 }
